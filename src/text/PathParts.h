@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Splitting of Shift-JIS file paths into folder, file name and extension. The
+// second byte of a double-byte character may have the value of "\" or "." and
+// must never be taken for one.
+namespace sorvin::path {
+
+enum class Style {
+    Posix,  // separator "/"
+    Windows // separators "\", "/" and the drive colon
+};
+
+#ifdef _WIN32
+inline constexpr Style kNative = Style::Windows;
+#else
+inline constexpr Style kNative = Style::Posix;
+#endif
+
+// Folder part including its trailing separator; empty when there is no separator.
+std::string_view folderPart(std::string_view path, Style style = kNative);
+// File name without folder.
+std::string_view fileName(std::string_view path, Style style = kNative);
+// Extension from the last "." of the file name, the "." included; empty when none.
+std::string_view extension(std::string_view path, Style style = kNative);
+// The path with its extension replaced by `newExtension` (or appended when it has none).
+std::string changeExtension(std::string_view path, std::string_view newExtension,
+                            Style style = kNative);
+
+} // namespace sorvin::path

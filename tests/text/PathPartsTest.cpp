@@ -1,0 +1,39 @@
+#include "text/PathParts.h"
+
+#include <gtest/gtest.h>
+
+using namespace sorvin;
+
+TEST(PathParts, SplitsWithoutTakingTrailBytesForSeparators) {
+    using path::Style;
+    struct Case {
+        std::string path;
+        Style style;
+        std::string folder, name, ext;
+    } cases[] = {
+        {"/home/u/notes.sv", Style::Posix, "/home/u/", "notes.sv", ".sv"},
+        {"/home/u/notes", Style::Posix, "/home/u/", "notes", ""},
+        {"/a.b/notes", Style::Posix, "/a.b/", "notes", ""},
+        {"/x/a:b.txt", Style::Posix, "/x/", "a:b.txt", ".txt"},
+        {"C:\\\x95\x5C\x8E\xA6\\m.txt", Style::Windows, "C:\\\x95\x5C\x8E\xA6\\", "m.txt", ".txt"},
+        {"C:\\\x95\x5C", Style::Windows, "C:\\", "\x95\x5C", ""},
+        {"C:memo.SV", Style::Windows, "C:", "memo.SV", ".SV"},
+        {"a.b\\notes", Style::Windows, "a.b\\", "notes", ""},
+        // 0x82 0x2E is not a character pair in CP932, but a lead byte still owns the next byte.
+        {"/d/\x82.x", Style::Posix, "/d/", "\x82.x", ""},
+        {"noext", Style::Posix, "", "noext", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(path::folderPart(c.path, c.style), c.folder) << c.path;
+        EXPECT_EQ(path::fileName(c.path, c.style), c.name) << c.path;
+        EXPECT_EQ(path::extension(c.path, c.style), c.ext) << c.path;
+    }
+}
+
+TEST(PathParts, ChangeExtensionReplacesOrAppends) {
+    using path::Style;
+    EXPECT_EQ(path::changeExtension("/d/notes.sv", ".$$$", Style::Posix), "/d/notes.$$$");
+    EXPECT_EQ(path::changeExtension("/d/notes", ".org", Style::Posix), "/d/notes.org");
+    EXPECT_EQ(path::changeExtension("a.b\\notes", ".crp", Style::Windows), "a.b\\notes.crp");
+    EXPECT_EQ(path::changeExtension("/opt/Sorvin", ".ini", Style::Posix), "/opt/Sorvin.ini");
+}
