@@ -1,0 +1,387 @@
+#include "crypto/FileCipher.h"
+
+#include "crypto/DosDateTime.h"
+#include "crypto/FileOps.h"
+#include "crypto/PasswordVerifier.h"
+#include "text/PathParts.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <openssl/crypto.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sorvin {
+namespace {
+
+constexpr unsigned char kKindByte = 0x17;
+constexpr unsigned char kFormVerifier = 0x01;
+constexpr unsigned char kFormMasked = 0x00;
+constexpr char kSignature[6] = {'L', 'O', 'C', 'K', 'E', 'D'};
+constexpr std::size_t kStampOffset = 8;
+constexpr std::size_t kFieldOffset = 12;
+constexpr std::size_t kFieldSize = 32;
+
+// One buffer per call, whatever the file size. A whole number of key blocks, so
+// every read starts at a block boundary of the body.
+constexpr std::size_t kStreamBufferSize = std::size_t{1} << 20;
+static_assert(kStreamBufferSize % kCipherBlockSize == 0);
+
+// The key laid out over one whole block, so the body is combined word by word.
+struct KeyBlock {
+    alignas(8) unsigned char bytes[kCipherBlockSize];
+
+    explicit KeyBlock(std::string_view password) {
+        for (std::size_t i = 0; i < kCipherBlockSize; ++i)
+            bytes[i] = static_cast<unsigned char>(password[i % password.size()]);
+    }
+    ~KeyBlock() { OPENSSL_cleanse(bytes, sizeof bytes); }
+};
+
+// Combines `count` bytes that start at a block boundary of the body.
+void xorBody(char* data, std::size_t count, const KeyBlock& key) {
+    while (count > 0) {
+        const std::size_t block = count < kCipherBlockSize ? count : kCipherBlockSize;
+        std::size_t i = 0;
+        for (; i + 8 <= block; i += 8) {
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, data + i, 8);
+            std::memcpy(&b, key.bytes + i, 8);
+            a ^= b;
+            std::memcpy(data + i, &a, 8);
+        }
+        for (; i < block; ++i)
+            data[i] = static_cast<char>(data[i] ^ key.bytes[i]);
+        data += block;
+        count -= block;
+    }
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    void reset(int fd = -1) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    // Closes now and reports the outcome: a delayed write error can surface here.
+    bool close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Reads until `count` bytes are in or the file ends; nothing on a read error.
+std::optional<std::size_t> readFull(FileOps& ops, int fd, char* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ops.read(fd, buffer + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+// Writes all `count` bytes; a write that makes no progress is a failure.
+bool writeFull(FileOps& ops, int fd, const char* buffer, std::size_t count) {
+    while (count > 0) {
+        const ssize_t n = ops.write(fd, buffer, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        buffer += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void syncFolderOf(const std::string& path) {
+    const std::string_view part = path::folderPart(path);
+    const std::string folder = part.empty() ? std::string(".") : std::string(part);
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid())
+        ::fsync(dir.get()); // the rename is done; this only makes it durable sooner
+}
+
+// One in-place conversion: the source file, the ".$$$" file that takes the
+// converted content, and the kept copy. Until commit() succeeds, everything this
+// conversion created is removed again, so a failure leaves the folder as it was.
+class Conversion {
+public:
+    Conversion(FileOps& ops, const std::string& path)
+        : m_ops(ops), m_path(path), m_tempPath(path::changeExtension(path, ".$$$")),
+          m_buffer(new char[kStreamBufferSize]) {}
+
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
+
+    ~Conversion() {
+        m_temp.reset();
+        if (m_tempCreated && !m_committed)
+            m_ops.unlink(m_tempPath);
+        if (!m_keptPath.empty() && !m_committed)
+            m_ops.unlink(m_keptPath);
+    }
+
+    bool openSource() {
+        // A file named "x.$$$" would be its own temporary file.
+        if (m_tempPath == m_path)
+            return false;
+        m_source.reset(m_ops.open(m_path, O_RDONLY | O_CLOEXEC));
+        if (!m_source.valid() || ::fstat(m_source.get(), &m_status) != 0)
+            return false;
+        return S_ISREG(m_status.st_mode);
+    }
+
+    const struct stat& status() const { return m_status; }
+    std::uint64_t size() const { return static_cast<std::uint64_t>(m_status.st_size); }
+    int source() const { return m_source.get(); }
+    char* buffer() { return m_buffer.get(); }
+
+    // Creates the ".$$$" file afresh, replacing any file of that name, with the
+    // permissions (and where allowed the owner) of the source.
+    bool createTemp() {
+        if (m_ops.unlink(m_tempPath) != 0 && errno != ENOENT)
+            return false;
+        // O_EXCL: never write through a link that appeared under the name.
+        const mode_t mode = m_status.st_mode & 07777;
+        m_temp.reset(m_ops.open(m_tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (!m_temp.valid())
+            return false;
+        m_tempCreated = true;
+        if (::fchown(m_temp.get(), m_status.st_uid, m_status.st_gid) != 0) {
+            // Only the owner may give a file away; the file then stays ours.
+        }
+        // The umask may have cleared bits of the mode given to open.
+        return ::fchmod(m_temp.get(), mode) == 0;
+    }
+
+    bool write(const char* data, std::size_t count) {
+        return writeFull(m_ops, m_temp.get(), data, count);
+    }
+
+    // Streams `count` bytes of the source from its read position to the temporary
+    // file, combining them with the key. The source must hold exactly that many:
+    // a file that shrank or grew meanwhile is not converted.
+    bool streamBody(std::uint64_t count, const KeyBlock& key) {
+        char* buffer = m_buffer.get();
+        while (count > 0) {
+            const std::size_t want = count < kStreamBufferSize ? count : kStreamBufferSize;
+            const auto got = readFull(m_ops, m_source.get(), buffer, want);
+            if (!got || *got != want)
+                return false;
+            xorBody(buffer, want, key);
+            if (!write(buffer, want))
+                return false;
+            count -= want;
+        }
+        const auto rest = readFull(m_ops, m_source.get(), buffer, 1);
+        return rest && *rest == 0;
+    }
+
+    // Sets the last-write time when there is one, then flushes and closes the
+    // temporary file: its content must be on disk before it takes the name.
+    bool finishTemp(std::optional<std::time_t> lastWrite) {
+        if (lastWrite) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {*lastWrite, 0}};
+            if (::futimens(m_temp.get(), times) != 0)
+                return false;
+        }
+        if (m_ops.fsync(m_temp.get()) != 0)
+            return false;
+        return m_temp.close();
+    }
+
+    // Puts the temporary file in the place of the source. The old content is linked
+    // (or copied) to the kept name first; rename() then swaps the names in one step,
+    // so the content is never only in the ".$$$" file.
+    bool commit(std::string_view keptExtension) {
+        if (!keptExtension.empty() && !keepOld(path::changeExtension(m_path, keptExtension)))
+            return false;
+        if (m_ops.rename(m_tempPath, m_path) != 0)
+            return false;
+        m_committed = true;
+        syncFolderOf(m_path);
+        return true;
+    }
+
+private:
+    bool keepOld(const std::string& keptPath) {
+        // An existing file of the kept name is not overwritten.
+        if (m_ops.link(m_path, keptPath) == 0) {
+            m_keptPath = keptPath;
+            return true;
+        }
+        // Folders without hard links (FAT, some network shares) get a copy.
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS)
+            return false;
+        Descriptor kept(m_ops.open(keptPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                   m_status.st_mode & 07777));
+        if (!kept.valid())
+            return false;
+        m_keptPath = keptPath;
+        if (::lseek(m_source.get(), 0, SEEK_SET) != 0)
+            return false;
+        std::uint64_t left = size();
+        while (left > 0) {
+            const std::size_t want = left < kStreamBufferSize ? left : kStreamBufferSize;
+            const auto got = readFull(m_ops, m_source.get(), m_buffer.get(), want);
+            if (!got || *got != want || !writeFull(m_ops, kept.get(), m_buffer.get(), want))
+                return false;
+            left -= want;
+        }
+        const struct timespec times[2] = {m_status.st_atim, m_status.st_mtim};
+        ::futimens(kept.get(), times); // a copy that shows a later time is still a copy
+        return m_ops.fsync(kept.get()) == 0 && kept.close();
+    }
+
+    FileOps& m_ops;
+    std::string m_path;
+    std::string m_tempPath;
+    std::string m_keptPath; // set once this conversion made the kept copy
+    std::unique_ptr<char[]> m_buffer;
+    Descriptor m_source;
+    Descriptor m_temp;
+    struct stat m_status {};
+    bool m_tempCreated = false;
+    bool m_committed = false;
+};
+
+std::uint32_t readStamp(const unsigned char* header) {
+    return static_cast<std::uint32_t>(header[kStampOffset]) |
+           static_cast<std::uint32_t>(header[kStampOffset + 1]) << 8 |
+           static_cast<std::uint32_t>(header[kStampOffset + 2]) << 16 |
+           static_cast<std::uint32_t>(header[kStampOffset + 3]) << 24;
+}
+
+bool maskedPasswordMatches(const unsigned char* field, std::string_view password) {
+    // The field ends at its first zero byte as stored; a password byte equal to
+    // the mask was stored as zero and so cuts the field short.
+    std::size_t length = 0;
+    while (length < kFieldSize && field[length] != 0)
+        ++length;
+    if (password.size() != length)
+        return false;
+    unsigned char stored[kFieldSize];
+    for (std::size_t i = 0; i < length; ++i)
+        stored[i] = static_cast<unsigned char>(field[i] ^ kLegacyPasswordMask);
+    const bool match = CRYPTO_memcmp(stored, password.data(), length) == 0;
+    OPENSSL_cleanse(stored, sizeof stored);
+    return match;
+}
+
+} // namespace
+
+void XorWithPassword(char* buffer, std::size_t count, std::string_view password) {
+    if (password.empty())
+        return;
+    std::size_t j = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        buffer[k] = static_cast<char>(buffer[k] ^ password[j]);
+        if (++j == password.size())
+            j = 0;
+    }
+}
+
+bool BuildCipherHeader(char* buffer, std::string_view password, std::uint32_t stamp) {
+    const auto verifier = makePasswordVerifier(password);
+    if (!verifier)
+        return false;
+    auto* out = reinterpret_cast<unsigned char*>(buffer);
+    out[0] = kKindByte;
+    out[1] = kFormVerifier;
+    std::memcpy(out + 2, kSignature, sizeof kSignature);
+    for (int i = 0; i < 4; ++i)
+        out[kStampOffset + i] = static_cast<unsigned char>(stamp >> (8 * i));
+    std::memcpy(out + kFieldOffset, verifier->data(), kFieldSize);
+    return true;
+}
+
+CipherHeaderCheck CheckCipherHeader(const char* header, std::string_view password) {
+    const auto* in = reinterpret_cast<const unsigned char*>(header);
+    if (in[0] != kKindByte || std::memcmp(in + 2, kSignature, sizeof kSignature) != 0)
+        return {};
+    bool accepted = false;
+    if (in[1] == kFormVerifier)
+        accepted = passwordMatchesVerifier(in + kFieldOffset, password);
+    else if (in[1] == kFormMasked)
+        accepted = maskedPasswordMatches(in + kFieldOffset, password);
+    else
+        return {};
+    return {accepted, readStamp(in)};
+}
+
+bool EncryptFileInPlace(const std::string& path, std::string_view password, bool keepOld) {
+    return EncryptFileInPlace(path, password, keepOld, FileOps::system());
+}
+
+bool EncryptFileInPlace(const std::string& path, std::string_view password, bool keepOld,
+                        FileOps& ops) {
+    if (password.empty())
+        return false;
+    Conversion conversion(ops, path);
+    if (!conversion.openSource())
+        return false;
+    char header[kCipherHeaderSize];
+    const std::uint32_t stamp = dosStampFromTime(conversion.status().st_mtim.tv_sec);
+    if (!BuildCipherHeader(header, password, stamp))
+        return false;
+    const KeyBlock key(password);
+    return conversion.createTemp() && conversion.write(header, kCipherHeaderSize) &&
+           conversion.streamBody(conversion.size(), key) && conversion.finishTemp(std::nullopt) &&
+           conversion.commit(keepOld ? ".org" : "");
+}
+
+int DecryptFileInPlace(const std::string& path, std::string_view password, bool keepOld) {
+    return DecryptFileInPlace(path, password, keepOld, FileOps::system());
+}
+
+int DecryptFileInPlace(const std::string& path, std::string_view password, bool keepOld,
+                       FileOps& ops) {
+    if (password.empty())
+        return kDecryptFailed;
+    Conversion conversion(ops, path);
+    if (!conversion.openSource() || conversion.size() < kCipherHeaderSize)
+        return kDecryptFailed;
+    char header[kCipherHeaderSize];
+    const auto got = readFull(ops, conversion.source(), header, kCipherHeaderSize);
+    if (!got || *got != kCipherHeaderSize)
+        return kDecryptFailed;
+    // Tested before anything is created, so a refusal leaves no file behind.
+    const CipherHeaderCheck check = CheckCipherHeader(header, password);
+    if (!check.accepted)
+        return kDecryptRefused;
+    const KeyBlock key(password);
+    const bool done = conversion.createTemp() &&
+                      conversion.streamBody(conversion.size() - kCipherHeaderSize, key) &&
+                      conversion.finishTemp(timeFromDosStamp(check.stamp)) &&
+                      conversion.commit(keepOld ? ".crp" : "");
+    return done ? kDecryptDone : kDecryptFailed;
+}
+
+} // namespace sorvin

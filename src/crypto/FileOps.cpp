@@ -1,0 +1,42 @@
+#include "crypto/FileOps.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace sorvin {
+
+int FileOps::open(const std::string& path, int flags, mode_t mode) {
+    return ::open(path.c_str(), flags, mode);
+}
+
+ssize_t FileOps::read(int fd, void* buffer, std::size_t count) {
+    return ::read(fd, buffer, count);
+}
+
+ssize_t FileOps::write(int fd, const void* buffer, std::size_t count) {
+    return ::write(fd, buffer, count);
+}
+
+int FileOps::fsync(int fd) {
+    return ::fsync(fd);
+}
+
+int FileOps::link(const std::string& from, const std::string& to) {
+    return ::link(from.c_str(), to.c_str());
+}
+
+int FileOps::rename(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str());
+}
+
+int FileOps::unlink(const std::string& path) {
+    return ::unlink(path.c_str());
+}
+
+FileOps& FileOps::system() {
+    static FileOps instance;
+    return instance;
+}
+
+} // namespace sorvin

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+namespace sorvin {
+
+// The file-system calls through which the cipher reads and replaces files. The
+// defaults are the plain POSIX calls; a test derives from it to make one call fail
+// and checks that the file under its own name survives. Results and errno follow
+// the POSIX calls of the same names.
+class FileOps {
+public:
+    virtual ~FileOps() = default;
+
+    virtual int open(const std::string& path, int flags, mode_t mode = 0);
+    virtual ssize_t read(int fd, void* buffer, std::size_t count);
+    virtual ssize_t write(int fd, const void* buffer, std::size_t count);
+    virtual int fsync(int fd);
+    virtual int link(const std::string& from, const std::string& to);
+    virtual int rename(const std::string& from, const std::string& to);
+    virtual int unlink(const std::string& path);
+
+    // The shared instance with the plain calls.
+    static FileOps& system();
+};
+
+} // namespace sorvin
