@@ -15,7 +15,9 @@ constexpr bool isLeadByte(unsigned char b) {
 }
 
 // Half-width katakana and kana signs (0xA1-0xDF).
-constexpr bool isHalfWidthKana(unsigned char b) { return b >= 0xA1 && b <= 0xDF; }
+constexpr bool isHalfWidthKana(unsigned char b) {
+    return b >= 0xA1 && b <= 0xDF;
+}
 
 // Length of the character at `p`, which must lie before `end`. A lead byte takes
 // the next byte as its second half, except when it is the last byte of the range
@@ -33,7 +35,9 @@ inline std::size_t charLength(std::string_view s, std::size_t pos) {
 }
 
 // Width in half-width columns of a character of the given length (tabs aside).
-constexpr int charWidth(std::size_t length) { return static_cast<int>(length); }
+constexpr int charWidth(std::size_t length) {
+    return static_cast<int>(length);
+}
 
 // Start of the character that holds byte `pos`, found by walking from `lineStart`
 // (a position known to start a character).

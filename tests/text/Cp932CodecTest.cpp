@@ -9,15 +9,11 @@ TEST(Cp932Codec, DecodesEveryClassOfCharacter) {
         std::string bytes;
         std::u16string text;
     } cases[] = {
-        {"abc\r\n", u"abc\r\n"},
-        {"\x82\xA0\x82\xA2", u"あい"},
-        {"\xB6\xDE", u"ｶﾞ"},
-        {"\x87\x40", u"①"},         // NEC special row
-        {"\xFA\x49", u"ⅹ"},         // IBM extension
-        {"\xFB\xFC", u"髙"},
-        {"\x95\x5C\x8E\xA6", u"表示"},
-        {"\x5C", u"\\"},
-        {"\x82", u"\uFFFD"},         // lone lead byte
+        {"abc\r\n", u"abc\r\n"}, {"\x82\xA0\x82\xA2", u"あい"},
+        {"\xB6\xDE", u"ｶﾞ"},     {"\x87\x40", u"①"}, // NEC special row
+        {"\xFA\x49", u"ⅹ"},                          // IBM extension
+        {"\xFB\xFC", u"髙"},     {"\x95\x5C\x8E\xA6", u"表示"},
+        {"\x5C", u"\\"},         {"\x82", u"\uFFFD"}, // lone lead byte
     };
     for (const auto& c : cases)
         EXPECT_EQ(Cp932Codec::decode(c.bytes), c.text);
@@ -31,7 +27,10 @@ TEST(Cp932Codec, EncodeReportsCharactersWithoutShiftJisForm) {
     } cases[] = {
         {u"あいう", "\x82\xA0\x82\xA2\x82\xA4", 0},
         {u"①ⅹ髙ｶ", "\x87\x40\xFA\x49\xFB\xFC\xB6", 0},
-        {u"a😀b", "a\x81\xA6" "b", 1},       // a surrogate pair is one character
+        {u"a😀b",
+         "a\x81\xA6"
+         "b",
+         1}, // a surrogate pair is one character
         {u"€x한", "\x81\xA6x\x81\xA6", 2},
         {u"", "", 0},
     };

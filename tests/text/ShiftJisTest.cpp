@@ -19,13 +19,12 @@ TEST(ShiftJis, CharLengthKeepsLineEndsAndRangeEnd) {
         std::string text;
         std::size_t length;
     } cases[] = {
-        {"\x82\xA0", 2},   // あ
-        {"\x95\x5C", 2},   // 表: trail byte is "\"
-        {"\xB1", 1},       // half-width kana
-        {"\x82", 1},       // lone lead at the end of the text
-        {"\x82\r\n", 1},   // lone lead before a line break does not swallow it
-        {"\x82\n", 1},
-        {"a", 1},
+        {"\x82\xA0", 2}, // あ
+        {"\x95\x5C", 2}, // 表: trail byte is "\"
+        {"\xB1", 1},     // half-width kana
+        {"\x82", 1},     // lone lead at the end of the text
+        {"\x82\r\n", 1}, // lone lead before a line break does not swallow it
+        {"\x82\n", 1},   {"a", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sjis::charLength(c.text, 0), c.length) << c.text;

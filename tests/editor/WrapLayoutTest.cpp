@@ -1,0 +1,200 @@
+#include "editor/WrapLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace sorvin;
+
+namespace {
+
+const std::string kMaru = "\x81\x42";  // 。
+const std::string kOpen = "\x81\x75";  // 「
+const std::string kClose = "\x81\x76"; // 」
+const std::string kChoon = "\x81\x5B"; // ー
+const std::string kA = "\x82\xA0";     // あ
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+// Row texts of a one-line document.
+std::vector<std::string> rowsOf(const std::string& line, int width = 80) {
+    TextBuffer b;
+    b.load(line);
+    WrapLayout layout(b);
+    layout.setWrapByte(width);
+    std::vector<std::string> rows;
+    for (std::ptrdiff_t r = 0; r < layout.rowCount(); ++r)
+        rows.push_back(b.text(layout.rowStart(r), layout.rowEnd(r)));
+    return rows;
+}
+
+} // namespace
+
+TEST(WrapLayout, JapaneseLineBreakingRules) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"exactly 80 columns is one row", std::string(80, 'a'), {std::string(80, 'a')}},
+        {"81 letters are two rows", std::string(81, 'a'), {std::string(80, 'a'), "a"}},
+        {"a full stop hangs, no empty row follows",
+         std::string(79, 'a') + kMaru,
+         {std::string(79, 'a') + kMaru}},
+        {"a double-byte character is not cut in two",
+         "a" + repeat(kA, 40),
+         {"a" + repeat(kA, 39), kA}},
+        {"punctuation hangs up to 3 columns past the width",
+         std::string(79, 'a') + "\x81\x41" + kMaru + "b",
+         {std::string(79, 'a') + "\x81\x41" + kMaru, "b"}},
+        {"hung punctuation gives way when a follow character comes next",
+         std::string(80, 'a') + kMaru + kMaru + "b",
+         {std::string(79, 'a'), "a" + kMaru + kMaru + "b"}},
+        {"an opening bracket moves to the next row",
+         std::string(78, 'a') + kOpen + "bc",
+         {std::string(78, 'a'), kOpen + "bc"}},
+        {"the cut moves back only past column 64",
+         std::string(60, 'a') + repeat(kOpen, 10) + "bcd",
+         {std::string(60, 'a') + repeat(kOpen, 2), repeat(kOpen, 8) + "bcd"}},
+        {"closing bracket and long vowel do not start a row",
+         std::string(76, 'a') + kA + kClose + kChoon + "xy",
+         {std::string(76, 'a'), kA + kClose + kChoon + "xy"}},
+        {"a follow character at the very end (fewer than 2 bytes after) stays",
+         std::string(80, 'a') + ")",
+         {std::string(80, 'a'), ")"}},
+        {"tabs stop every 8 columns", "\t\t\t\t\t\t\t\t\t\tx", {"\t\t\t\t\t\t\t\t\t\t", "x"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rowsOf(c.line), c.rows) << c.what;
+}
+
+TEST(WrapLayout, TabNeverPassesTheRowEnd) {
+    // Width 22: a tab at column 20 reaches 22, not 24.
+    TextBuffer b;
+    b.load(std::string(20, 'a') + "\tb");
+    WrapLayout layout(b);
+    layout.setWrapByte(22);
+    EXPECT_EQ(layout.rowCount(), 2);
+    EXPECT_EQ(layout.rowWidth(0), 22);
+    EXPECT_EQ(layout.columnOf(0, 21), 22);
+    EXPECT_EQ(layout.positionOf(21).row, 1); // the caret after the tab starts the next row
+}
+
+TEST(WrapLayout, WrapWidthIsClampedAndRewrapDiscardsHistories) {
+    TextBuffer b;
+    WrapLayout layout(b);
+    struct Case {
+        int set, got;
+    } cases[] = {{10, 20}, {300, 250}, {20, 20}, {250, 250}, {81, 81}};
+    for (const auto& c : cases) {
+        layout.setWrapByte(c.set);
+        EXPECT_EQ(layout.wrapByte(), c.got);
+    }
+    b.insert(0, "abc");
+    ASSERT_TRUE(b.canUndo());
+    layout.setWrapByte(40);
+    EXPECT_FALSE(b.canUndo());
+    b.insert(0, "x");
+    layout.setWordWrap(false);
+    EXPECT_FALSE(b.canUndo());
+}
+
+TEST(WrapLayout, RowMappingWithWrappingOnAndOff) {
+    TextBuffer b;
+    b.load(std::string(100, 'a') + "\r\nshort\r\n" + std::string(170, 'b'));
+    WrapLayout layout(b);
+    // Rows: 0-1 line 0, 2 line 1, 3-5 line 2.
+    EXPECT_EQ(layout.rowCount(), 6);
+    struct Case {
+        std::ptrdiff_t row, line, offset;
+        WrapLayout::RowEnding ending;
+    } cases[] = {
+        {0, 0, 0, WrapLayout::RowEnding::Wrap},        {1, 0, 80, WrapLayout::RowEnding::LineBreak},
+        {2, 1, 102, WrapLayout::RowEnding::LineBreak}, {3, 2, 109, WrapLayout::RowEnding::Wrap},
+        {5, 2, 269, WrapLayout::RowEnding::EndOfText},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(layout.rowToLine(c.row), c.line);
+        EXPECT_EQ(layout.rowOffset(c.row), c.offset);
+        EXPECT_EQ(layout.rowEnding(c.row), c.ending);
+    }
+    EXPECT_EQ(layout.lineToRow(2), 3);
+    EXPECT_EQ(layout.lineToRow(3), 6); // the line count gives the row count
+    EXPECT_EQ(layout.rowOffset(6), -1);
+    layout.setWordWrap(false);
+    EXPECT_EQ(layout.rowCount(), 3);
+    EXPECT_EQ(layout.lineToRow(2), 2);
+    EXPECT_EQ(layout.rowOffset(2), 109);
+}
+
+TEST(WrapLayout, EmptyTextAndFinalLineBreak) {
+    TextBuffer b;
+    WrapLayout layout(b);
+    EXPECT_EQ(layout.rowCount(), 0);
+    EXPECT_EQ(layout.rowOffset(0), -1);
+    EXPECT_EQ(layout.lineToRow(0), 0);
+    b.load("ab\r\n");
+    EXPECT_EQ(layout.rowCount(), 1);
+    EXPECT_EQ(layout.positionOf(4).row, 1); // the empty row after the final break
+    EXPECT_EQ(layout.positionOf(4).column, 0);
+    EXPECT_EQ(layout.lineToRow(1), 1);
+}
+
+TEST(WrapLayout, CaretPositionAndClamping) {
+    TextBuffer b;
+    b.load(std::string(80, 'a') + kA + "\tz\r\nq");
+    WrapLayout layout(b);
+    // Offset 80 starts the second row.
+    EXPECT_EQ(layout.positionOf(80).row, 1);
+    EXPECT_EQ(layout.positionOf(80).column, 0);
+    EXPECT_EQ(layout.positionOf(82).column, 2);
+    EXPECT_EQ(layout.positionOf(83).column, 8); // after the tab
+    struct Case {
+        std::ptrdiff_t in, out;
+    } cases[] = {{-5, 0}, {81, 80}, {85, 84}, {86, 86}, {1000, 87}};
+    for (const auto& c : cases)
+        EXPECT_EQ(layout.clampOffset(c.in), c.out) << c.in;
+    int reached = 0;
+    EXPECT_EQ(layout.offsetAt(1, 1, false, &reached), 80);
+    EXPECT_EQ(reached, 0);
+    EXPECT_EQ(layout.offsetAt(1, 1, true, &reached), 82);
+    EXPECT_EQ(layout.offsetAt(1, 4, true, &reached), 82); // nearer to the tab's start
+    EXPECT_EQ(layout.offsetAt(1, 5, true, &reached), 83); // the middle goes on
+    EXPECT_EQ(layout.offsetAt(1, 99, false, &reached), 84);
+}
+
+// After any run of edits the incremental rows equal a fresh layout of the same text.
+TEST(WrapLayout, IncrementalRowsMatchAFreshLayout) {
+    std::mt19937 rng(11);
+    const std::string pieces[] = {"a", "\r\n", kA, kMaru, kOpen, std::string(90, 'w'), "\t"};
+    TextBuffer b;
+    WrapLayout layout(b);
+    layout.setWrapByte(24);
+    for (int step = 0; step < 2000; ++step) {
+        const std::ptrdiff_t len = b.length();
+        if (len == 0 || rng() % 3 != 0) {
+            const std::ptrdiff_t pos = layout.clampOffset(rng() % (len + 1));
+            b.insert(pos, pieces[rng() % std::size(pieces)]);
+        } else {
+            const std::ptrdiff_t from = layout.clampOffset(rng() % len);
+            const std::ptrdiff_t to = layout.clampOffset(from + rng() % 6);
+            b.erase(from, to);
+        }
+        if (step % 50 == 0) {
+            TextBuffer copy;
+            copy.load(b.wholeText());
+            WrapLayout fresh(copy);
+            fresh.setWrapByte(24);
+            ASSERT_EQ(layout.rowCount(), fresh.rowCount());
+            for (std::ptrdiff_t r = 0; r < fresh.rowCount(); ++r) {
+                ASSERT_EQ(layout.rowOffset(r), fresh.rowOffset(r));
+                ASSERT_EQ(layout.rowToLine(r), fresh.rowToLine(r));
+            }
+        }
+    }
+}
