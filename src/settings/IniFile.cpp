@@ -411,6 +411,9 @@ void IniFile::replaceFile(const std::string& content) const {
     if (existing && (!S_ISREG(st.st_mode) || !isWritable(target, st)))
         throw IniWriteError(m_path);
 
+    // A crash leaves the old file or the new one: the data is on disk before the
+    // rename makes it the settings file. The folder itself is not synced, which
+    // would only decide which of the two survives, at twice the cost.
     fs::path folder = fs::path(target).parent_path();
     if (folder.empty())
         folder = ".";
@@ -448,12 +451,6 @@ void IniFile::replaceFile(const std::string& content) const {
     if (!ok) {
         ::unlink(temporary.c_str());
         throw IniWriteError(m_path);
-    }
-    // Make the rename itself durable; the new file is in place either way.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
     }
 }
 
