@@ -2,6 +2,7 @@
 
 #include "text/ShiftJis.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -46,7 +47,7 @@ struct Mark {
 
 // Row end, and whether the row exactly fills the width up to the line's end.
 std::size_t breakRow(std::string_view line, std::size_t rowStart, const LineBreakRules& rules,
-                     bool& filledToEnd) {
+                     bool hasTabs, bool& filledToEnd) {
     const int width = rules.wrapByte;
     const std::size_t end = line.size();
     filledToEnd = false;
@@ -56,15 +57,29 @@ std::size_t breakRow(std::string_view line, std::size_t rowStart, const LineBrea
 
     std::size_t pos = rowStart;
     int column = 0;
-    while (pos < end && column < width) {
-        const std::size_t len = sjis::charLength(line, pos);
-        const int w = line[pos] == '\t' ? tabWidth(column, rules.tabSpaceCount, width)
-                                        : static_cast<int>(len);
-        if (column + w > width)
-            break; // a double-byte character would be cut in two
-        marks[count++] = {static_cast<std::uint32_t>(pos), column};
-        pos += len;
-        column += w;
+    if (!hasTabs) {
+        // Width equals bytes here; this loop carries the cost of wrapping a big file.
+        const std::size_t stop = std::min(end, rowStart + static_cast<std::size_t>(width));
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        while (pos < stop) {
+            marks[count++] = {static_cast<std::uint32_t>(pos),
+                              static_cast<std::int32_t>(pos - rowStart)};
+            pos += (sjis::isLeadByte(bytes[pos]) && pos + 1 < end) ? 2 : 1;
+        }
+        if (pos > rowStart + static_cast<std::size_t>(width))
+            pos = marks[--count].pos; // a double-byte character would be cut in two
+        column = static_cast<int>(pos - rowStart);
+    } else {
+        while (pos < end && column < width) {
+            const std::size_t len = sjis::charLength(line, pos);
+            const int w = line[pos] == '\t' ? tabWidth(column, rules.tabSpaceCount, width)
+                                            : static_cast<int>(len);
+            if (column + w > width)
+                break; // a double-byte character would be cut in two
+            marks[count++] = {static_cast<std::uint32_t>(pos), column};
+            pos += len;
+            column += w;
+        }
     }
     if (pos >= end) {
         filledToEnd = column >= width;
@@ -106,27 +121,27 @@ std::size_t breakRow(std::string_view line, std::size_t rowStart, const LineBrea
     return cut;
 }
 
-bool needsWalk(std::string_view line, const LineBreakRules& rules) {
-    // Without tabs a line's width is its byte count.
-    return line.size() >= static_cast<std::size_t>(rules.wrapByte) ||
-           std::memchr(line.data(), '\t', line.size()) != nullptr;
+bool hasTab(std::string_view line) {
+    return std::memchr(line.data(), '\t', line.size()) != nullptr;
 }
 
 } // namespace
 
 std::size_t nextRowEnd(std::string_view line, std::size_t rowStart, const LineBreakRules& rules) {
     bool filled = false;
-    return breakRow(line, rowStart, rules, filled);
+    return breakRow(line, rowStart, rules, hasTab(line), filled);
 }
 
 std::size_t countRows(std::string_view line, const LineBreakRules& rules) {
-    if (!needsWalk(line, rules))
+    const bool tabs = hasTab(line);
+    // Without tabs a line's width is its byte count.
+    if (!tabs && line.size() < static_cast<std::size_t>(rules.wrapByte))
         return 1;
     std::size_t rows = 0;
     std::size_t pos = 0;
     bool filled = false;
     do {
-        pos = breakRow(line, pos, rules, filled);
+        pos = breakRow(line, pos, rules, tabs, filled);
         ++rows;
     } while (pos < line.size());
     if (filled && !rules.followRetMark)
@@ -137,12 +152,13 @@ std::size_t countRows(std::string_view line, const LineBreakRules& rules) {
 void rowStarts(std::string_view line, const LineBreakRules& rules, std::vector<std::int32_t>& out) {
     out.clear();
     out.push_back(0);
-    if (!needsWalk(line, rules))
+    const bool tabs = hasTab(line);
+    if (!tabs && line.size() < static_cast<std::size_t>(rules.wrapByte))
         return;
     std::size_t pos = 0;
     bool filled = false;
     for (;;) {
-        pos = breakRow(line, pos, rules, filled);
+        pos = breakRow(line, pos, rules, tabs, filled);
         if (pos >= line.size())
             break;
         out.push_back(static_cast<std::int32_t>(pos));
