@@ -9,10 +9,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <future>
 #include <memory>
 #include <openssl/crypto.h>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace sorvin {
@@ -185,12 +188,21 @@ public:
         return writeFull(m_ops, m_temp.get(), data, count);
     }
 
+    // Writes the header over the placeholder at the start of the temporary file.
+    bool writeHeaderAtStart(const char* header) {
+        return ::lseek(m_temp.get(), 0, SEEK_SET) == 0 && write(header, kCipherHeaderSize);
+    }
+
     // Streams `count` bytes of the source from its read position to the temporary
     // file, combining them with the key. The source must hold exactly that many:
     // a file that shrank or grew meanwhile is not converted.
-    bool streamBody(std::uint64_t count, const KeyBlock& key) {
+    // `stop` is asked before each buffer and ends the stream early when it says so.
+    bool streamBody(std::uint64_t count, const KeyBlock& key,
+                    const std::function<bool()>& stop = {}) {
         char* buffer = m_buffer.get();
         while (count > 0) {
+            if (stop && stop())
+                return false;
             const std::size_t want = count < kStreamBufferSize ? count : kStreamBufferSize;
             const auto got = readFull(m_ops, m_source.get(), buffer, want);
             if (!got || *got != want)
@@ -279,6 +291,40 @@ std::uint32_t readStamp(const unsigned char* header) {
            static_cast<std::uint32_t>(header[kStampOffset + 3]) << 24;
 }
 
+// The form byte of a recognised header; nothing for any other bytes.
+std::optional<unsigned char> headerForm(const unsigned char* header) {
+    if (header[0] != kKindByte || std::memcmp(header + 2, kSignature, sizeof kSignature) != 0)
+        return std::nullopt;
+    if (header[1] != kFormVerifier && header[1] != kFormMasked)
+        return std::nullopt;
+    return header[1];
+}
+
+void fillHeader(char* buffer, const PasswordVerifierBytes& verifier, std::uint32_t stamp) {
+    auto* out = reinterpret_cast<unsigned char*>(buffer);
+    out[0] = kKindByte;
+    out[1] = kFormVerifier;
+    std::memcpy(out + 2, kSignature, sizeof kSignature);
+    for (std::size_t i = 0; i < 4; ++i)
+        out[kStampOffset + i] = static_cast<unsigned char>(stamp >> (8 * i));
+    std::memcpy(out + kFieldOffset, verifier.data(), kFieldSize);
+}
+
+// Runs the deliberately slow password work on a short-lived thread while the
+// body streams, so it costs no time beside the disk. The future is always waited
+// for before the call that started it returns. Without a thread it runs when asked.
+template <typename Work> auto beside(Work work) {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, work);
+    }
+}
+
+template <typename T> bool isReady(const std::future<T>& future) {
+    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 bool maskedPasswordMatches(const unsigned char* field, std::string_view password) {
     // The field ends at its first zero byte as stored; a password byte equal to
     // the mask was stored as zero and so cuts the field short.
@@ -312,27 +358,18 @@ bool BuildCipherHeader(char* buffer, std::string_view password, std::uint32_t st
     const auto verifier = makePasswordVerifier(password);
     if (!verifier)
         return false;
-    auto* out = reinterpret_cast<unsigned char*>(buffer);
-    out[0] = kKindByte;
-    out[1] = kFormVerifier;
-    std::memcpy(out + 2, kSignature, sizeof kSignature);
-    for (int i = 0; i < 4; ++i)
-        out[kStampOffset + i] = static_cast<unsigned char>(stamp >> (8 * i));
-    std::memcpy(out + kFieldOffset, verifier->data(), kFieldSize);
+    fillHeader(buffer, *verifier, stamp);
     return true;
 }
 
 CipherHeaderCheck CheckCipherHeader(const char* header, std::string_view password) {
     const auto* in = reinterpret_cast<const unsigned char*>(header);
-    if (in[0] != kKindByte || std::memcmp(in + 2, kSignature, sizeof kSignature) != 0)
+    const auto form = headerForm(in);
+    if (!form)
         return {};
-    bool accepted = false;
-    if (in[1] == kFormVerifier)
-        accepted = passwordMatchesVerifier(in + kFieldOffset, password);
-    else if (in[1] == kFormMasked)
-        accepted = maskedPasswordMatches(in + kFieldOffset, password);
-    else
-        return {};
+    const bool accepted = *form == kFormVerifier
+                              ? passwordMatchesVerifier(in + kFieldOffset, password)
+                              : maskedPasswordMatches(in + kFieldOffset, password);
     return {accepted, readStamp(in)};
 }
 
@@ -347,13 +384,19 @@ bool EncryptFileInPlace(const std::string& path, std::string_view password, bool
     Conversion conversion(ops, path);
     if (!conversion.openSource())
         return false;
-    char header[kCipherHeaderSize];
     const std::uint32_t stamp = dosStampFromTime(conversion.status().st_mtim.tv_sec);
-    if (!BuildCipherHeader(header, password, stamp))
-        return false;
+    auto verifier = beside([password] { return makePasswordVerifier(password); });
     const KeyBlock key(password);
-    return conversion.createTemp() && conversion.write(header, kCipherHeaderSize) &&
-           conversion.streamBody(conversion.size(), key) && conversion.finishTemp(std::nullopt) &&
+    // The header goes in last, over zeros, once the verifier is ready.
+    char header[kCipherHeaderSize] = {};
+    if (!conversion.createTemp() || !conversion.write(header, kCipherHeaderSize) ||
+        !conversion.streamBody(conversion.size(), key))
+        return false;
+    const auto bytes = verifier.get();
+    if (!bytes)
+        return false;
+    fillHeader(header, *bytes, stamp);
+    return conversion.writeHeaderAtStart(header) && conversion.finishTemp(std::nullopt) &&
            conversion.commit(keepOld ? ".org" : "");
 }
 
@@ -372,14 +415,36 @@ int DecryptFileInPlace(const std::string& path, std::string_view password, bool 
     const auto got = readFull(ops, conversion.source(), header, kCipherHeaderSize);
     if (!got || *got != kCipherHeaderSize)
         return kDecryptFailed;
-    // Tested before anything is created, so a refusal leaves no file behind.
-    const CipherHeaderCheck check = CheckCipherHeader(header, password);
-    if (!check.accepted)
+    const auto* in = reinterpret_cast<const unsigned char*>(header);
+    const auto form = headerForm(in);
+    if (!form)
         return kDecryptRefused;
+    // The verifier runs while the body streams; a refusal stops the stream, and the
+    // temporary file goes with the conversion, so no file is left behind.
+    std::optional<bool> verdict;
+    std::future<bool> verifying;
+    if (*form == kFormMasked)
+        verdict = maskedPasswordMatches(in + kFieldOffset, password);
+    else
+        verifying =
+            beside([in, password] { return passwordMatchesVerifier(in + kFieldOffset, password); });
+    const auto accepted = [&] {
+        if (!verdict)
+            verdict = verifying.get();
+        return *verdict;
+    };
+    if (verdict && !*verdict)
+        return kDecryptRefused;
+    const auto refused = [&] { return (verdict || isReady(verifying)) && !accepted(); };
     const KeyBlock key(password);
-    const bool done = conversion.createTemp() &&
-                      conversion.streamBody(conversion.size() - kCipherHeaderSize, key) &&
-                      conversion.finishTemp(timeFromDosStamp(check.stamp)) &&
+    const bool streamed =
+        conversion.createTemp() &&
+        conversion.streamBody(conversion.size() - kCipherHeaderSize, key, refused);
+    if (!accepted())
+        return kDecryptRefused;
+    if (!streamed)
+        return kDecryptFailed;
+    const bool done = conversion.finishTemp(timeFromDosStamp(readStamp(in))) &&
                       conversion.commit(keepOld ? ".crp" : "");
     return done ? kDecryptDone : kDecryptFailed;
 }

@@ -287,6 +287,16 @@ TEST_F(FileCipherTest, RefusalsLeaveTheFileAndTheFolderAsTheyWere) {
     EXPECT_TRUE(readFile(encrypted) == encryptedBytes);
 }
 
+TEST_F(FileCipherTest, WrongPasswordOnALargeFileLeavesNothingBehind) {
+    const std::string path = at("large.sv");
+    writeFile(path, sampleBytes(std::size_t{5} << 20));
+    ASSERT_TRUE(EncryptFileInPlace(path, "right", false));
+    const std::string before = readFile(path);
+    EXPECT_EQ(DecryptFileInPlace(path, "wrong", true), kDecryptRefused);
+    EXPECT_TRUE(readFile(path) == before);
+    EXPECT_EQ(names(), Names{"large.sv"});
+}
+
 TEST_F(FileCipherTest, EncryptionRefusesEmptyPasswordAndMissingFile) {
     const std::string path = at("notes.sv");
     writeFile(path, "text");
