@@ -1,0 +1,12 @@
+#include "SorvinTool.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const int status =
+        sorvin::tool::run(args, std::cout, std::cerr, sorvin::tool::readPasswordFromStdin);
+    std::cout.flush();
+    return status;
+}
