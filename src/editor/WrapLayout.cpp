@@ -43,12 +43,6 @@ void WrapLayout::setTabSpaceCount(int count) {
         rebuild();
 }
 
-std::size_t WrapLayout::rowsOfSlot(std::ptrdiff_t slot) const {
-    if (!m_wordWrap)
-        return 1;
-    return countRows(m_buffer.lineView(slot), m_rules);
-}
-
 void WrapLayout::rebuild() {
     for (auto& c : m_cache)
         c.slot = -1;
@@ -87,9 +81,23 @@ void WrapLayout::textChanged(const TextChange& change) {
     for (std::ptrdiff_t i = 0; i < change.linesInserted; ++i)
         m_rows.insertPartition(line + 1, m_rows.start(line + 1));
     for (std::ptrdiff_t s = line; s <= line + change.linesInserted; ++s) {
-        const auto rows = static_cast<std::ptrdiff_t>(rowsOfSlot(s));
+        std::ptrdiff_t rows = 1;
+        if (m_wordWrap) {
+            // Keep the row starts of a wrapped line: painting it comes next, and a
+            // long line is not walked twice.
+            CachedLine& entry = cacheEntryFor(s);
+            rows = static_cast<std::ptrdiff_t>(entry.starts.size());
+        }
         m_rows.insertText(s, rows - rowsInSlot(s));
     }
+}
+
+WrapLayout::CachedLine& WrapLayout::cacheEntryFor(std::ptrdiff_t slot) const {
+    CachedLine& entry = m_cache[m_cacheNext];
+    m_cacheNext = (m_cacheNext + 1) % m_cache.size();
+    rowStarts(m_buffer.lineView(slot), m_rules, entry.starts);
+    entry.slot = slot;
+    return entry;
 }
 
 std::ptrdiff_t WrapLayout::rowCount() const {
@@ -119,11 +127,7 @@ const std::vector<std::int32_t>& WrapLayout::rowStartsOfSlot(std::ptrdiff_t slot
     for (const auto& c : m_cache)
         if (c.slot == slot)
             return c.starts;
-    CachedLine& entry = m_cache[m_cacheNext];
-    m_cacheNext = (m_cacheNext + 1) % m_cache.size();
-    rowStarts(m_buffer.lineView(slot), m_rules, entry.starts);
-    entry.slot = slot;
-    return entry.starts;
+    return cacheEntryFor(slot).starts;
 }
 
 std::ptrdiff_t WrapLayout::rowStart(std::ptrdiff_t row) const {

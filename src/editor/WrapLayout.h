@@ -67,7 +67,6 @@ public:
     void textChanged(const TextChange& change) override;
 
 private:
-    std::size_t rowsOfSlot(std::ptrdiff_t slot) const;
     const std::vector<std::int32_t>& rowStartsOfSlot(std::ptrdiff_t slot) const;
     std::ptrdiff_t rowsInSlot(std::ptrdiff_t slot) const {
         return m_rows.start(slot + 1) - m_rows.start(slot);
@@ -85,6 +84,7 @@ private:
         std::ptrdiff_t slot = -1;
         std::vector<std::int32_t> starts;
     };
+    CachedLine& cacheEntryFor(std::ptrdiff_t slot) const;
     mutable std::array<CachedLine, 8> m_cache;
     mutable std::size_t m_cacheNext = 0;
     mutable std::vector<std::int32_t> m_single{0};
