@@ -1,11 +1,16 @@
 #pragma once
 
+#include "aids/TextFinder.h"
 #include "editor/Highlighter.h"
 #include "editor/TextBuffer.h"
 #include "editor/WrapLayout.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QColor>
 #include <QFont>
+#include <QPointer>
+#include <QRawFont>
 
 #include <cstdint>
 #include <string>
@@ -19,13 +24,9 @@ using TColor = std::uint32_t;
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
-// Find options, combinable as a 16-bit set.
-enum TFindOption : std::uint16_t {
-    FindDown = 1,
-    FindMatchCase = 2,
-    FindWholeWord = 4,
-    FindFoldWidth = 8,
-};
+// Find options, combinable as a 16-bit set: FindDown, FindMatchCase, FindWholeWord and
+// FindFoldWidth, shared with the finder (aids/TextFinder.h).
+using TFindOption = FindOptions;
 
 enum class TTokenKind { TokenOther, TokenReserve, TokenDBCS, TokenMail, TokenUrl };
 
@@ -72,15 +73,19 @@ struct TEditorRuler {
 };
 
 // The editing control: paints the Shift-JIS model and takes all input. The text
-// lives in buffer() as bytes; nothing is converted except at the edges
+// lives in Lines() as bytes; nothing is converted except at the edges
 // (painting, clipboard, input method).
-class TEditor : public QAbstractScrollArea {
+//
+// Key combinations with Ctrl are left to the window (its menus bind them), and so
+// is the mouse wheel: the window scrolls through ScrollRows().
+class TEditor : public QAbstractScrollArea, private TextListener {
     Q_OBJECT
 public:
     explicit TEditor(QWidget* parent = nullptr);
     ~TEditor() override;
 
     // --- the text (`Lines`, `Modified`, `TextLength`)
+    // Edits made straight on the buffer are followed too (caret, rows, OnChange).
     TextBuffer& Lines() { return m_buffer; }
     const TextBuffer& Lines() const { return m_buffer; }
     bool Modified() const { return m_buffer.modified(); }
@@ -98,9 +103,14 @@ public:
     std::ptrdiff_t RowOffset(std::ptrdiff_t row) const { return m_layout.rowOffset(row); }
     void SetSelStart(std::ptrdiff_t offset);
     std::ptrdiff_t SelStart() const;
+    // The caret's text offset (the end of the selection that moves).
+    std::ptrdiff_t CaretOffset() const { return m_caret; }
     void ScrollCaretIntoView();
     // One-row vertical scroll: up for a positive `rows`.
     void ScrollRows(int rows);
+    // The first shown row and column.
+    std::ptrdiff_t TopRow() const;
+    int LeftColumn() const;
 
     // --- selection and clipboard
     std::string SelText() const;
@@ -117,7 +127,11 @@ public:
     void PasteFromClipboard();
 
     // --- search and tokens
+    // `text` is Shift-JIS; `options` a set of FindDown, FindMatchCase, FindWholeWord,
+    // FindFoldWidth. A hit is selected, painted in the Hit colours and scrolled into view.
     bool Find(std::string_view text, std::uint16_t options);
+    // Whether the selection is the current search hit.
+    bool HasHit() const { return m_hit && m_anchor != m_caret; }
     TTokenKind TokenKindAtCaret() const;
     std::string TokenAtCaret() const;
 
@@ -127,7 +141,7 @@ public:
     int WrapByte() const { return m_layout.wrapByte(); }
     void SetWrapByte(int width);
     bool ReadOnly() const { return m_readOnly; }
-    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    void SetReadOnly(bool readOnly);
     TScrollStyle ScrollBars() const { return m_scrollBars; }
     void SetScrollBars(TScrollStyle style);
     TColor Color() const { return m_color; }
@@ -144,16 +158,34 @@ public:
     // Call after changing ViewColors(), Marks(), Margin() or Ruler() in place.
     void ApplySettings();
     int TabSpaceCount() const { return m_layout.rules().tabSpaceCount; }
+    // `Caret.FreeCaret`: the caret may stand past the end of a row.
+    bool FreeCaret() const { return m_freeCaret; }
+    void SetFreeCaret(bool on);
+    // Ctrl+Home and Ctrl+End belong to the window's jump commands; a control that
+    // stands alone may take them itself.
+    bool HandlesCtrlHomeEnd() const { return m_handleCtrlHomeEnd; }
+    void SetHandlesCtrlHomeEnd(bool on) { m_handleCtrlHomeEnd = on; }
+    // The context menu (`PopupMenu2`); shown on a right click, not owned.
+    void SetPopupMenu(class QMenu* menu);
+
+    // Drags the selection to `offset`: moved, or copied with `copy`. A drop inside the
+    // selection changes nothing. The moved text ends up selected.
+    void MoveSelection(std::ptrdiff_t offset, bool copy);
+
+    // Pixel geometry of the grid, for the window and for tests.
+    int ColumnWidth() const { return m_colWidth; }
+    int RowHeight() const { return m_rowHeight; }
+    // Top-left pixel (viewport coordinates) of a row and column as now scrolled.
+    QPoint CellOrigin(std::ptrdiff_t row, int column) const;
 
 signals:
-    void OnChange();      // after every change of the text
-    void OnCaretMoved();  // after every caret move
-    void OnDblClick();    // after a double click has moved the caret
+    void OnChange();     // after every change of the text
+    void OnCaretMoved(); // after every caret move
+    void OnDblClick();   // after a double click has moved the caret
     // A paste or drop replaced `count` characters that have no Shift-JIS form by "〓".
     void UnmappablePasted(int count);
 
 protected:
-    // Input, painting and scrolling: implemented in TEditor.cpp.
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -165,14 +197,89 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    // TextListener: every change of the buffer, ours or the window's.
+    void textReset() override;
+    void textChanged(const TextChange& change) override;
+
+    struct CaretPos {
+        std::ptrdiff_t row = 0;
+        int column = 0;
+    };
+    struct ResolvedColor {
+        QColor fg;
+        QColor bk; // invalid: the background
+    };
+    struct PaintBatch;
+
+    // geometry
+    void updateMetrics();
+    void updateScrollRanges();
+    int textTop() const;
+    int textLeft() const { return m_margin.Left; }
+    int rulerHeight() const { return m_ruler.Visible ? m_rulerHeight : 0; }
+    std::ptrdiff_t caretRowCount() const { return m_layout.caretRowCount(); }
+    void setTopRow(std::ptrdiff_t row);
+    void setLeftColumn(int column);
+    QRect caretRect() const;
+    // Row, offset and extra columns under a viewport point.
+    struct HitTest {
+        std::ptrdiff_t row = 0;
+        std::ptrdiff_t offset = 0;
+        int extra = 0;
+        bool atWrapEnd = false;
+    };
+    HitTest hitTest(QPoint p, bool allowFree) const;
+
+    // caret and selection
+    CaretPos caretPos() const;
+    void moveCaret(std::ptrdiff_t offset, bool select, int extra = 0, bool atWrapEnd = false);
+    void moveToRowColumn(std::ptrdiff_t row, int column, bool select);
+    void caretChanged();
+    void ensureCaretVisible();
+    std::ptrdiff_t prevCharStart(std::ptrdiff_t offset) const;
+    std::ptrdiff_t nextCharEnd(std::ptrdiff_t offset) const;
+    std::ptrdiff_t selFrom() const { return std::min(m_anchor, m_caret); }
+    std::ptrdiff_t selTo() const { return std::max(m_anchor, m_caret); }
+
+    // editing
+    bool replaceSelection(std::string_view bytes, EditKind kind);
+    void typeText(const QString& text);
+    void insertConverted(const QString& text, std::ptrdiff_t at, bool replace);
+    void deleteBackward();
+    void deleteForward();
+    std::string freeCaretFill() const;
+
+    // tokens and painting
+    struct LineWindow {
+        std::string_view text;
+        std::ptrdiff_t origin = 0; // text offset of text[0]
+    };
+    LineWindow lineWindow(std::ptrdiff_t slot, std::ptrdiff_t from, std::ptrdiff_t to) const;
+    Token tokenAtOffset(std::ptrdiff_t offset, std::ptrdiff_t* origin) const;
+    ResolvedColor classColor(TokenKind kind) const;
+    QColor resolve(TColor c) const;
+    void paintRuler(class QPainter& p, int width) const;
+    void paintRow(class QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch) const;
+    void paintMark(class QPainter& p, WrapLayout::RowEnding ending, int x, int y) const;
+    void paintEofMark(class QPainter& p, int x, int y) const;
+    void paintPreedit(class QPainter& p) const;
+
+    // clipboard and dragging
+    QString bytesToClipboardText(std::string_view bytes) const;
+    void startDrag();
+
     TextBuffer m_buffer;
     WrapLayout m_layout{m_buffer};
     Highlighter m_highlighter;
@@ -185,7 +292,45 @@ private:
     TEditorMarks m_marks;
     TEditorMargin m_margin;
     TEditorRuler m_ruler;
-    // Caret, selection, hit, scroll position, pre-edit text, caches: the widget's own.
+    bool m_freeCaret = true;
+    bool m_handleCtrlHomeEnd = false;
+    QPointer<class QMenu> m_popupMenu;
+
+    // caret and selection: text offsets; the selection runs between anchor and caret
+    std::ptrdiff_t m_caret = 0;
+    std::ptrdiff_t m_anchor = 0;
+    int m_extra = 0; // free-caret columns past the row's end
+    bool m_atWrapEnd =
+        false;             // the caret stands at the end of a wrapped row, not the next row's start
+    int m_goalColumn = -1; // column kept by vertical moves
+    bool m_hit = false;    // the selection is a search hit
+    bool m_editing = false; // inside one of our own edits: the caret is set afterwards
+    CaretPos m_lastReported{-1, -1};
+    std::ptrdiff_t m_lastReportedOffset = -1;
+
+    // input method
+    QString m_preedit;
+    int m_preeditCursor = 0;
+
+    // mouse
+    enum class MouseMode { None, Selecting, MaybeDrag };
+    MouseMode m_mouseMode = MouseMode::None;
+    QPoint m_pressPos;
+    QPoint m_lastMousePos;
+    std::ptrdiff_t m_dropOffset = -1;
+    bool m_droppedInside = false;
+
+    // painting
+    int m_colWidth = 10;
+    int m_rowHeight = 20;
+    int m_ascent = 16;
+    int m_rulerHeight = 16;
+    QRawFont m_rawFont;
+    QFont m_smallFont;
+    bool m_caretOn = true;
+    QBasicTimer m_blinkTimer;
+    QBasicTimer m_autoScrollTimer;
+    mutable std::vector<Token> m_tokens;
 };
 
 } // namespace sorvin
