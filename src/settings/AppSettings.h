@@ -9,6 +9,32 @@
 #include <string>
 #include <string_view>
 
+// The program's settings as one record, read at start and written at exit.
+//
+// FormCreate:
+//     AppSettings s;                       // the keys' defaults
+//     try {
+//         IniFile ini(iniPath);            // closed on every path
+//         readAppSettings(ini, s, workArea);
+//     } catch (const settings::ConversionError& e) {
+//         error = e.what();                // shown in the error box afterwards
+//     }
+//     // Apply in read order, each field only when s.wasRead(its key): the
+//     // components of the keys not reached keep their design values and the
+//     // recent-file list stays empty.
+//
+// FormDestroy: fill a record from the running state (window bounds, the three
+// paths, the editing control's colours, margins, wrap width, Color and font, the
+// headline pane's font, Timer1, WordWrap, the recent-file captions without their
+// "&n " prefix), then
+//     IniFile ini(iniPath);
+//     writeAppSettings(ini, s);            // IniWriteError: show what(), go on ending
+//
+// Print1Click, after the dialog returned true:
+//     IniFile ini(iniPath);
+//     storePrintSettings(ini, printerStream);
+//
+// All texts (paths, font names, the password) are Shift-JIS bytes.
 namespace sorvin {
 
 // The settings file of an executable: its path with the extension replaced by
