@@ -28,7 +28,7 @@ const std::string& corpus(const std::string& name) {
 
 // Patterns the corpus does not hold, chosen for the paths of the candidate filter.
 const char* const kPatterns[] = {
-    "notfound",                                 // ASCII: candidates a, A and the lead byte 82
+    "notfound",                                 // ASCII: first bytes n, N and 82 (Ｎ, ｎ)
     "\x91\xB6\x8D\xDD\x82\xB5\x82\xC8\x82\xA2", // 存在しない: one possible first byte
     "\xBF\xD9\xB3\xDE\xA8\xDD", // ｿﾙｳﾞｨﾝ: first unit ソ, half- or full-width
 };

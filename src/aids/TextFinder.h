@@ -30,12 +30,12 @@ struct FindHit {
 // Searches the whole text (lines joined with CR LF) for a Shift-JIS pattern.
 //
 // Characters are compared as units of CharFold: without FindMatchCase letters match in
-// either case, with FindFoldWidth half-width and full-width forms match each other and
-// a half-width kana with its voiced mark is one character (so ｶ does not find the ｶ of
+// either case; with FindFoldWidth half-width and full-width forms match each other and a
+// half-width kana with its voiced mark is one character (then ｶ does not find the ｶ of
 // ｶﾞ, just as カ does not find ガ). A hit starts and ends on unit boundaries, never on
 // the second byte of a double-byte character. A pattern holding CR or LF never matches,
-// so no hit spans a line break. FindWholeWord asks that the characters around the hit
-// are not letters, digits or underscores.
+// so no hit spans a line break. FindWholeWord asks that the characters on either side
+// of the hit are not letters, digits or underscores (of either width).
 //
 // The start point is what the find command derives from the editor: searching down,
 // the end of the current hit or selection if there is one, else the caret; searching

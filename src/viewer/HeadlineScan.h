@@ -24,9 +24,9 @@ inline constexpr std::size_t kHeadlineTextBytes = 60;
 // non-empty line among lines 0-3 when only blank lines stand above it, then every
 // non-empty line that follows three or more blank lines. The text is searched in blocks
 // of `blockSize` bytes that overlap by 7, so that each occurrence of the separator
-// CR LF ×4 lies inside exactly one block; `betweenBlocks` runs after every block but
-// the last in which a separator was found, so the caller can keep its window alive.
-// The result does not depend on the block size (at least 8; smaller values count as 8).
+// CR LF ×4 lies inside exactly one block. `betweenBlocks` runs after each block in which
+// a separator was found, except the final block, so the caller can keep its window
+// alive. The result does not depend on the block size (at least 8; less counts as 8).
 std::vector<HeadlineNode> scanHeadlines(std::string_view text,
                                         const std::function<void()>& betweenBlocks = {},
                                         std::size_t blockSize = kHeadlineBlockSize);
