@@ -5,8 +5,8 @@
 #include "crypto/PasswordVerifier.h"
 #include "text/PathParts.h"
 
-#include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -131,13 +131,27 @@ void syncFolderOf(const std::string& path) {
         ::fsync(dir.get()); // the rename is done; this only makes it durable sooner
 }
 
+// The file a symbolic link points to: converting the link's own name would put
+// the encrypted file in place of the link and leave the plain target as it was.
+std::string resolveLink(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string result(real);
+    std::free(real);
+    return result;
+}
+
 // One in-place conversion: the source file, the ".$$$" file that takes the
 // converted content, and the kept copy. Until commit() succeeds, everything this
 // conversion created is removed again, so a failure leaves the folder as it was.
 class Conversion {
 public:
     Conversion(FileOps& ops, const std::string& path)
-        : m_ops(ops), m_path(path), m_tempPath(path::changeExtension(path, ".$$$")),
+        : m_ops(ops), m_path(resolveLink(path)), m_tempPath(path::changeExtension(m_path, ".$$$")),
           m_buffer(new char[kStreamBufferSize]) {}
 
     Conversion(const Conversion&) = delete;
@@ -164,7 +178,6 @@ public:
     const struct stat& status() const { return m_status; }
     std::uint64_t size() const { return static_cast<std::uint64_t>(m_status.st_size); }
     int source() const { return m_source.get(); }
-    char* buffer() { return m_buffer.get(); }
 
     // Creates the ".$$$" file afresh, replacing any file of that name, with the
     // permissions (and where allowed the owner) of the source.

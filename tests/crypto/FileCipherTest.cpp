@@ -367,6 +367,21 @@ TEST_F(FileCipherTest, StaleTemporaryFileIsReplacedNotFollowed) {
     EXPECT_EQ(names(), (Names{"notes.sv", "outside"}));
 }
 
+TEST_F(FileCipherTest, LinkedFileIsConvertedWhereItLies) {
+    fs::create_directory(at("real"));
+    const std::string target = at("real/letter.txt");
+    writeFile(target, "plain");
+    const std::string link = at("letter.sv");
+    fs::create_symlink(target, link);
+
+    ASSERT_TRUE(EncryptFileInPlace(link, "pw", false));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readFile(target).size(), kCipherHeaderSize + 5); // no plain copy left behind
+    ASSERT_EQ(DecryptFileInPlace(link, "pw", false), kDecryptDone);
+    EXPECT_EQ(readFile(target), "plain");
+    EXPECT_EQ(names(), (Names{"letter.sv", "real"}));
+}
+
 TEST_F(FileCipherTest, KeptNameThatExistsAlreadyStopsTheConversion) {
     const std::string path = at("notes.sv");
     writeFile(path, "plain");
@@ -554,7 +569,7 @@ TEST_F(FileCipherTest, FailureAtAnyStepLeavesTheFileWhole) {
         {"kept copy not flushed", Op::Fsync, 2, Kind::Error, EIO, true},
         {"final rename refused after copy", Op::Rename, 1, Kind::Error, EACCES, true},
     };
-    const std::string plain = sampleBytes((std::size_t{3} << 20) + 100);
+    const std::string plain = sampleBytes((std::size_t{2} << 20) + 100);
     const std::string path = at("notes.sv");
     writeFile(path, plain);
     ASSERT_TRUE(EncryptFileInPlace(path, "pw", false));
