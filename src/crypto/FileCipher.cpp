@@ -33,6 +33,7 @@ constexpr std::size_t kFieldSize = 32;
 // every read starts at a block boundary of the body.
 constexpr std::size_t kStreamBufferSize = std::size_t{1} << 20;
 static_assert(kStreamBufferSize % kCipherBlockSize == 0);
+constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
 
 // The key laid out over one whole block, so the body is combined word by word.
 struct KeyBlock {
@@ -224,9 +225,21 @@ public:
             if (!write(buffer, want))
                 return false;
             count -= want;
+            startWriteback(want);
         }
         const auto rest = readFull(m_ops, m_source.get(), buffer, 1);
         return rest && *rest == 0;
+    }
+
+    // Hands the written data to the disk in steps while the stream goes on, so the
+    // closing fsync waits for the last step only. Durability still rests on fsync.
+    void startWriteback(std::size_t justWritten) {
+        m_unsynced += justWritten;
+        if (m_unsynced < kWritebackStep)
+            return;
+        // Whole file: pages already on their way are skipped.
+        ::sync_file_range(m_temp.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        m_unsynced = 0;
     }
 
     // Sets the last-write time when there is one, then flushes and closes the
@@ -293,6 +306,7 @@ private:
     Descriptor m_source;
     Descriptor m_temp;
     struct stat m_status {};
+    std::size_t m_unsynced = 0; // bytes written since the last writeback step
     bool m_tempCreated = false;
     bool m_committed = false;
 };
