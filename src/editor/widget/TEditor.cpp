@@ -27,6 +27,8 @@ namespace {
 
 // The caret's column never goes past this.
 constexpr int kMaxCaretColumn = 1001;
+// "〓" (U+3013) in Shift-JIS: stands in for a pasted character that has no Shift-JIS form.
+constexpr std::string_view kGetaMark = "\x81\xAC";
 // A line longer than this is highlighted through a window around the painted part.
 constexpr std::ptrdiff_t kWholeLineLimit = 16384;
 
@@ -218,7 +220,7 @@ QRect TEditor::caretRect() const {
     return {o.x() - 1, o.y(), 2, std::max(2, m_rowHeight - m_margin.Line)};
 }
 
-TEditor::HitTest TEditor::hitTest(QPoint p, bool allowFree) const {
+TEditor::HitTest TEditor::hitTest(QPoint p, bool allowFree, bool onCharacter) const {
     HitTest h;
     const int dy = p.y() - textTop();
     const std::ptrdiff_t rowDelta =
@@ -226,9 +228,10 @@ TEditor::HitTest TEditor::hitTest(QPoint p, bool allowFree) const {
     h.row = std::clamp<std::ptrdiff_t>(TopRow() + rowDelta, 0, caretRowCount() - 1);
     const double colF =
         std::max(0.0, static_cast<double>(p.x() - textLeft()) / m_colWidth + LeftColumn());
-    const int column = std::min(kMaxCaretColumn, static_cast<int>(std::lround(colF)));
+    const int column = std::min(
+        kMaxCaretColumn, static_cast<int>(onCharacter ? std::floor(colF) : std::lround(colF)));
     int reached = 0;
-    h.offset = m_layout.offsetAt(h.row, column, true, &reached);
+    h.offset = m_layout.offsetAt(h.row, column, !onCharacter, &reached);
     const bool atEnd = h.offset == m_layout.rowEnd(h.row);
     if (atEnd && allowFree && m_freeCaret && column > reached)
         h.extra = column - reached;
@@ -458,7 +461,7 @@ void TEditor::typeText(const QString& text) {
 void TEditor::insertConverted(const QString& text, std::ptrdiff_t at, bool replace) {
     if (m_readOnly)
         return;
-    const Cp932Codec::Encoded encoded = Cp932Codec::encode(utf16Of(text));
+    const Cp932Codec::Encoded encoded = Cp932Codec::encode(utf16Of(text), kGetaMark);
     if (!replace)
         moveCaret(at, false);
     m_buffer.sealUndo();
@@ -1449,7 +1452,8 @@ void TEditor::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton)
         return;
     m_buffer.sealUndo();
-    const HitTest h = hitTest(e->position().toPoint(), true);
+    // The caret goes before the character clicked, so the token under it is that one.
+    const HitTest h = hitTest(e->position().toPoint(), true, true);
     moveCaret(h.offset, false, h.extra, h.atWrapEnd);
     m_mouseMode = MouseMode::None;
     emit OnDblClick();

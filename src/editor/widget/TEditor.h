@@ -240,7 +240,8 @@ private:
         int extra = 0;
         bool atWrapEnd = false;
     };
-    HitTest hitTest(QPoint p, bool allowFree) const;
+    // `onCharacter`: the start of the character under the point, not the nearest boundary.
+    HitTest hitTest(QPoint p, bool allowFree, bool onCharacter = false) const;
 
     // caret and selection
     CaretPos caretPos() const;
