@@ -242,6 +242,14 @@ public:
         m_unsynced = 0;
     }
 
+    // Waits until the data written so far is on the disk, while the password work
+    // may still run; the closing fsync then has only the header and metadata left.
+    void settle() {
+        ::sync_file_range(m_temp.get(), 0, 0,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                              SYNC_FILE_RANGE_WAIT_AFTER);
+    }
+
     // Sets the last-write time when there is one, then flushes and closes the
     // temporary file: its content must be on disk before it takes the name.
     bool finishTemp(std::optional<std::time_t> lastWrite) {
@@ -419,6 +427,7 @@ bool EncryptFileInPlace(const std::string& path, std::string_view password, bool
     if (!conversion.createTemp() || !conversion.write(header, kCipherHeaderSize) ||
         !conversion.streamBody(conversion.size(), key))
         return false;
+    conversion.settle();
     const auto bytes = verifier.get();
     if (!bytes)
         return false;
@@ -467,6 +476,8 @@ int DecryptFileInPlace(const std::string& path, std::string_view password, bool 
     const bool streamed =
         conversion.createTemp() &&
         conversion.streamBody(conversion.size() - kCipherHeaderSize, key, refused);
+    if (streamed && !verdict)
+        conversion.settle();
     if (!accepted())
         return kDecryptRefused;
     if (!streamed)
