@@ -86,6 +86,8 @@ struct TEditor::PaintBatch {
     };
     std::vector<Bucket> buckets;
     std::vector<Fallback> fallbacks;
+    QList<QLine> retLines;  // line-break marks
+    QList<QLine> wrapLines; // wrap marks
     // One row's characters before glyph lookup.
     QList<QChar> chars;
     QList<QPointF> cellOrigins; // baseline-left of the cell
@@ -822,6 +824,7 @@ void TEditor::paintEvent(QPaintEvent* e) {
             p.drawText(f.position, QString(f.character));
         }
     }
+    drawMarks(p, batch);
     paintPreedit(p);
     if (m_dropOffset >= 0) {
         const WrapLayout::Position dp = m_layout.positionOf(m_dropOffset);
@@ -983,43 +986,44 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
         if (m_marks.EofMark.Visible)
             paintEofMark(p, endX, y);
     } else {
-        paintMark(p, ending, endX, y);
+        addMark(batch, ending, endX, y);
     }
 }
 
-void TEditor::paintMark(QPainter& p, WrapLayout::RowEnding ending, int x, int y) const {
-    const TEditorMark& mark =
-        ending == WrapLayout::RowEnding::LineBreak ? m_marks.RetMark : m_marks.WrapMark;
-    if (!mark.Visible)
+void TEditor::addMark(PaintBatch& batch, WrapLayout::RowEnding ending, int x, int y) const {
+    const bool ret = ending == WrapLayout::RowEnding::LineBreak;
+    if (!(ret ? m_marks.RetMark : m_marks.WrapMark).Visible)
         return;
-    const QColor color = resolve(mark.Color);
-    if (!color.isValid())
-        return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(color, 1));
+    QList<QLine>& lines = ret ? batch.retLines : batch.wrapLines;
     const int h = m_rowHeight - m_margin.Line;
     const int w = std::max(6, m_colWidth);
     const int l = x + 1;
     const int r = x + w - 2;
     const int a = std::max(2, w / 3); // arrow head size
-    if (ending == WrapLayout::RowEnding::LineBreak) {
+    if (ret) {
         // A down-and-left arrow: the line ends here.
         const int top = y + h / 4;
         const int bottom = y + h * 3 / 4;
-        p.drawLine(r, top, r, bottom);
-        p.drawLine(r, bottom, l, bottom);
-        p.drawLine(l, bottom, l + a, bottom - a);
-        p.drawLine(l, bottom, l + a, bottom + a);
+        lines << QLine(r, top, r, bottom) << QLine(r, bottom, l, bottom)
+              << QLine(l, bottom, l + a, bottom - a) << QLine(l, bottom, l + a, bottom + a);
     } else {
         // A right arrow against a bar: the line goes on in the next row.
         const int mid = y + h / 2;
-        p.drawLine(l, mid, r - 1, mid);
-        p.drawLine(r - 1, mid, r - 1 - a, mid - a);
-        p.drawLine(r - 1, mid, r - 1 - a, mid + a);
-        p.drawLine(r, mid - a - 1, r, mid + a + 1);
+        lines << QLine(l, mid, r - 1, mid) << QLine(r - 1, mid, r - 1 - a, mid - a)
+              << QLine(r - 1, mid, r - 1 - a, mid + a) << QLine(r, mid - a - 1, r, mid + a + 1);
     }
-    p.restore();
+}
+
+void TEditor::drawMarks(QPainter& p, const PaintBatch& batch) const {
+    const auto draw = [&](const QList<QLine>& lines, TColor color) {
+        const QColor c = resolve(color);
+        if (lines.isEmpty() || !c.isValid())
+            return;
+        p.setPen(QPen(c, 1));
+        p.drawLines(lines);
+    };
+    draw(batch.retLines, m_marks.RetMark.Color);
+    draw(batch.wrapLines, m_marks.WrapMark.Color);
 }
 
 void TEditor::paintEofMark(QPainter& p, int x, int y) const {
@@ -1037,40 +1041,54 @@ void TEditor::paintEofMark(QPainter& p, int x, int y) const {
 
 void TEditor::paintRuler(QPainter& p, int width) const {
     const int h = m_rulerHeight;
-    const QColor bk = resolve(m_ruler.BkColor);
-    const QColor fg = resolve(m_ruler.Color);
-    p.fillRect(QRect(0, 0, width, h), bk.isValid() ? bk : palette().color(QPalette::Button));
-    p.save();
-    p.setClipRect(QRect(0, 0, width, h));
-    p.setPen(fg);
-    p.setFont(m_smallFont);
     const int left = LeftColumn();
-    const int gauge = std::max(1, m_ruler.GaugeRange);
-    const int half = gauge % 2 == 0 ? gauge / 2 : 0;
-    // The caret's column first, so the gauge stays readable over it.
-    const CaretPos cp = caretPos();
+    // The gauge changes only with scrolling, size and settings: it is drawn once
+    // into an image and the caret's marker is put on it.
+    const RulerKey key{left,
+                       width,
+                       h,
+                       m_colWidth,
+                       textLeft(),
+                       m_ruler.GaugeRange,
+                       m_ruler.Edge,
+                       resolve(m_ruler.BkColor).rgba(),
+                       resolve(m_ruler.Color).rgba(),
+                       m_smallFont.key()};
+    if (!(key == m_rulerKey) || m_rulerImage.isNull()) {
+        m_rulerKey = key;
+        m_rulerImage = QImage(std::max(1, width), h, QImage::Format_RGB32);
+        QPainter rp(&m_rulerImage);
+        const QColor bk = resolve(m_ruler.BkColor);
+        rp.fillRect(m_rulerImage.rect(), bk.isValid() ? bk : palette().color(QPalette::Button));
+        rp.setPen(resolve(m_ruler.Color));
+        rp.setFont(m_smallFont);
+        const QFontMetrics fm(m_smallFont);
+        const int gauge = std::max(1, m_ruler.GaugeRange);
+        const int half = gauge % 2 == 0 ? gauge / 2 : 0;
+        QList<QLine> ticks;
+        for (int col = left;; ++col) {
+            const int x = textLeft() + (col - left) * m_colWidth;
+            if (x > width)
+                break;
+            int tick = 2;
+            if (col % gauge == 0)
+                tick = h - 2;
+            else if (half > 0 && col % half == 0)
+                tick = 5;
+            ticks << QLine(x, h - 1 - tick, x, h - 1);
+            if (col % gauge == 0 && col > 0)
+                rp.drawText(QPointF(x + 2, 1 + fm.ascent()), QString::number(col));
+        }
+        rp.drawLines(ticks);
+        if (m_ruler.Edge)
+            rp.drawLine(0, h - 1, width, h - 1);
+    }
+    p.drawImage(0, 0, m_rulerImage);
     const QColor mark = resolve(m_ruler.MarkColor);
     if (mark.isValid()) {
-        const int cx = textLeft() + (cp.column - left) * m_colWidth;
-        p.fillRect(QRect(cx, h - 5, std::max(2, m_colWidth), 4), mark);
+        const int cx = textLeft() + (caretPos().column - left) * m_colWidth;
+        p.fillRect(QRect(cx + 1, h - 5, std::max(2, m_colWidth - 1), 4), mark);
     }
-    const QFontMetrics fm(m_smallFont);
-    for (int col = left;; ++col) {
-        const int x = textLeft() + (col - left) * m_colWidth;
-        if (x > width)
-            break;
-        int tick = 2;
-        if (col % gauge == 0)
-            tick = h - 2;
-        else if (half > 0 && col % half == 0)
-            tick = 5;
-        p.drawLine(x, h - 1 - tick, x, h - 1);
-        if (col % gauge == 0 && col > 0)
-            p.drawText(QPointF(x + 2, 1 + fm.ascent()), QString::number(col));
-    }
-    if (m_ruler.Edge)
-        p.drawLine(0, h - 1, width, h - 1);
-    p.restore();
 }
 
 void TEditor::paintPreedit(QPainter& p) const {

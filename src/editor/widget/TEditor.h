@@ -9,6 +9,7 @@
 #include <QBasicTimer>
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPointer>
 #include <QRawFont>
 
@@ -273,7 +274,8 @@ private:
     QColor resolve(TColor c) const;
     void paintRuler(class QPainter& p, int width) const;
     void paintRow(class QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch) const;
-    void paintMark(class QPainter& p, WrapLayout::RowEnding ending, int x, int y) const;
+    void addMark(PaintBatch& batch, WrapLayout::RowEnding ending, int x, int y) const;
+    void drawMarks(class QPainter& p, const PaintBatch& batch) const;
     void paintEofMark(class QPainter& p, int x, int y) const;
     void paintPreedit(class QPainter& p) const;
 
@@ -332,6 +334,21 @@ private:
     QBasicTimer m_blinkTimer;
     QBasicTimer m_autoScrollTimer;
     mutable std::vector<Token> m_tokens;
+    struct RulerKey {
+        int left = -1;
+        int width = 0;
+        int height = 0;
+        int colWidth = 0;
+        int textLeft = 0;
+        int gauge = 0;
+        bool edge = false;
+        QRgb bk = 0;
+        QRgb fg = 0;
+        QString font;
+        bool operator==(const RulerKey&) const = default;
+    };
+    mutable RulerKey m_rulerKey;
+    mutable QImage m_rulerImage;
 };
 
 } // namespace sorvin

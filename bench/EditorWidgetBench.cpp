@@ -1,0 +1,164 @@
+// The editing control on the 100 MB corpus with wrapping on: load to the first
+// painted frame, one keystroke with the repaint of a full-HD pane, painting that
+// pane, and scrolling to the end and back. Every frame is rendered offscreen into
+// an image.
+#include "support/Corpus.h"
+
+#include "editor/widget/TEditor.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+std::unique_ptr<sorvin::TEditor> makeEditor() {
+    auto editor = std::make_unique<sorvin::TEditor>();
+    editor->resize(kWidth, kHeight);
+    editor->SetScrollBars(sorvin::TScrollStyle::ssBoth);
+    editor->show();
+    return editor;
+}
+
+// One editor with the corpus, shared by the benchmarks after the load; gone
+// before the application object.
+std::unique_ptr<sorvin::TEditor> g_editor;
+
+sorvin::TEditor& loadedEditor() {
+    if (!g_editor) {
+        g_editor = makeEditor();
+        g_editor->Lines().loadFile(sorvin::bench::corpusFile("100mb.txt"));
+    }
+    return *g_editor;
+}
+
+QImage& frame() {
+    static QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    return image;
+}
+
+// The text pane, as a keystroke or a scroll repaints it (the scroll bars and the
+// frame repaint only when they change).
+void paint(sorvin::TEditor& editor) {
+    editor.viewport()->render(&frame());
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_LoadToFirstFrame(benchmark::State& state) {
+    const std::string path = sorvin::bench::corpusFile("100mb.txt");
+    for (auto _ : state) {
+        auto editor = makeEditor();
+        const auto t0 = Clock::now();
+        editor->Lines().loadFile(path);
+        paint(*editor);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        state.counters["rows"] = static_cast<double>(editor->RowCount());
+    }
+}
+
+void BM_KeystrokeInTheMiddle(benchmark::State& state) {
+    sorvin::TEditor& editor = loadedEditor();
+    editor.SetSelStart(editor.TextLength() / 2);
+    editor.ScrollCaretIntoView();
+    paint(editor);
+    std::vector<double> times;
+    int n = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        // Typing and rubbing out in turn keeps the text as it was.
+        const bool typing = n++ % 2 == 0;
+        QKeyEvent press(QEvent::KeyPress, typing ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
+                        typing ? QStringLiteral("a") : QString());
+        QApplication::sendEvent(&editor, &press);
+        paint(editor);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        times.push_back(s * 1000);
+    }
+    state.counters["median_ms"] = median(times);
+}
+
+void BM_PaintFullPane(benchmark::State& state) {
+    sorvin::TEditor& editor = loadedEditor();
+    editor.SetSelStart(editor.TextLength() / 3);
+    editor.ScrollCaretIntoView();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        paint(editor);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        times.push_back(s * 1000);
+    }
+    state.counters["median_ms"] = median(times);
+    state.counters["visible_rows"] = editor.VisibleRows();
+}
+
+// The whole control with both scroll bars, as when the window is first shown.
+void BM_PaintWholeControl(benchmark::State& state) {
+    sorvin::TEditor& editor = loadedEditor();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        editor.render(&frame());
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        times.push_back(s * 1000);
+    }
+    state.counters["median_ms"] = median(times);
+}
+
+void BM_ScrollToEndAndBack(benchmark::State& state) {
+    sorvin::TEditor& editor = loadedEditor();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        editor.SetSelStart(editor.TextLength());
+        editor.ScrollCaretIntoView();
+        paint(editor);
+        editor.SetSelStart(0);
+        editor.ScrollCaretIntoView();
+        paint(editor);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        times.push_back(s * 1000);
+    }
+    state.counters["median_ms"] = median(times);
+}
+
+BENCHMARK(BM_LoadToFirstFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeInTheMiddle)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFullPane)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWholeControl)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollToEndAndBack)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_editor.reset();
+    return 0;
+}
