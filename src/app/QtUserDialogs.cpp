@@ -1,0 +1,119 @@
+#include "app/QtUserDialogs.h"
+
+#include "dialogs/Psword.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace sorvin {
+
+namespace {
+
+QString applicationTitle() {
+    return QGuiApplication::applicationDisplayName();
+}
+
+} // namespace
+
+void QtUserDialogs::setPasswordDialog(TPasswordDlg* dialog) {
+    m_passwordDialog = dialog;
+}
+
+void QtUserDialogs::messageBox(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, m_owner);
+    box.exec();
+}
+
+void QtUserDialogs::errorBox(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, m_owner);
+    box.exec();
+}
+
+DialogAnswer QtUserDialogs::askYesNoCancel(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, m_owner);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return DialogAnswer::Yes;
+    if (box.clickedButton() == no)
+        return DialogAnswer::No;
+    return DialogAnswer::Cancel;
+}
+
+QStringList QtUserDialogs::nameFilters(const QString& filter) {
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return result;
+}
+
+std::optional<QString> QtUserDialogs::runFileDialog(const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(m_owner, request.title, request.folder);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (!save || (request.options & ofFileMustExist))
+        dialog.setFileMode((request.options & ofFileMustExist) ? QFileDialog::ExistingFile
+                                                               : QFileDialog::AnyFile);
+    if (save && !(request.options & ofOverwritePrompt))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setSizeGripEnabled((request.options & ofEnableSizing) != 0);
+    const QStringList filters = nameFilters(request.filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(request.defaultExt);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtUserDialogs::openFileName(const FileDialogRequest& request) {
+    return runFileDialog(request, false);
+}
+
+std::optional<QString> QtUserDialogs::saveFileName(const FileDialogRequest& request) {
+    return runFileDialog(request, true);
+}
+
+PasswordAnswer QtUserDialogs::askPassword() {
+    auto* dialog = qobject_cast<TPasswordDlg*>(m_passwordDialog.data());
+    if (!dialog)
+        return {};
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    return {accepted, dialog->passwordText()};
+}
+
+std::optional<QFont> QtUserDialogs::chooseFont(const QFont& initial) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, m_owner);
+    if (!ok)
+        return std::nullopt;
+    return font;
+}
+
+std::optional<QColor> QtUserDialogs::chooseColor(const QColor& initial) {
+    const QColor color = QColorDialog::getColor(initial, m_owner);
+    if (!color.isValid())
+        return std::nullopt;
+    return color;
+}
+
+bool QtUserDialogs::printDialog(TStringsPrinter&, const TextBuffer&) {
+    // The print pack brings its own dialog; until it is part of the program
+    // there is nothing to show, which reads as a cancelled dialog.
+    return false;
+}
+
+} // namespace sorvin

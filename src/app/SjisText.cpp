@@ -1,0 +1,15 @@
+#include "app/SjisText.h"
+
+#include "text/Cp932Codec.h"
+
+namespace sorvin {
+
+QString fromSjis(std::string_view bytes) {
+    return QString::fromStdU16String(Cp932Codec::decode(bytes));
+}
+
+std::string toSjis(const QString& text) {
+    return Cp932Codec::encode(text.toStdU16String()).bytes;
+}
+
+} // namespace sorvin
