@@ -47,6 +47,12 @@ std::u16string_view utf16Of(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
+// Columns a pre-edit character will take once committed: its Shift-JIS width.
+int preeditColumns(QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x80 || (u >= 0xFF61 && u <= 0xFF9F)) ? 1 : 2;
+}
+
 int tabWidthAt(int column, int tabSpaceCount, int rowLimit) {
     int stop = (column / tabSpaceCount + 1) * tabSpaceCount;
     if (rowLimit > 0 && stop > rowLimit)
@@ -88,6 +94,7 @@ struct TEditor::PaintBatch {
     std::vector<Fallback> fallbacks;
     QList<QLine> retLines;  // line-break marks
     QList<QLine> wrapLines; // wrap marks
+    QRect preeditCaret;     // the caret inside the pre-edit text, when it is shown
     // One row's characters before glyph lookup.
     QList<QChar> chars;
     QList<QPointF> cellOrigins; // baseline-left of the cell
@@ -114,6 +121,7 @@ TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -246,6 +254,13 @@ TEditor::HitTest TEditor::hitTest(QPoint p, bool allowFree, bool onCharacter) co
 // Caret and selection
 
 TEditor::CaretPos TEditor::caretPos() const {
+    if (!WordWrap()) {
+        // A row is a whole line then, maybe megabytes long: past 2 x 1001 bytes every
+        // character counts at least one column, so the column is at its limit anyway.
+        const std::ptrdiff_t line = m_buffer.lineOfOffset(m_caret);
+        if (m_caret - m_buffer.lineStart(line) > 2 * kMaxCaretColumn)
+            return {line, kMaxCaretColumn};
+    }
     const WrapLayout::Position p = m_layout.positionOf(m_caret);
     CaretPos c{p.row, p.column};
     if (m_atWrapEnd && c.row > 0 && c.column == 0 &&
@@ -825,15 +840,18 @@ void TEditor::paintEvent(QPaintEvent* e) {
         }
     }
     drawMarks(p, batch);
-    paintPreedit(p);
     if (m_dropOffset >= 0) {
         const WrapLayout::Position dp = m_layout.positionOf(m_dropOffset);
         const QPoint o = CellOrigin(dp.row, dp.column);
         p.fillRect(QRect(o.x() - 1, o.y(), 2, m_rowHeight - m_margin.Line),
                    QBrush(resolve(m_fontColor), Qt::Dense4Pattern));
     }
-    if (hasFocus() && m_caretOn && m_preedit.isEmpty())
-        p.fillRect(caretRect(), resolve(m_fontColor));
+    if (hasFocus() && m_caretOn) {
+        if (m_preedit.isEmpty())
+            p.fillRect(caretRect(), resolve(m_fontColor));
+        else if (!batch.preeditCaret.isNull())
+            p.fillRect(batch.preeditCaret, resolve(m_fontColor));
+    }
     p.restore();
     if (m_ruler.Visible)
         paintRuler(p, width);
@@ -890,12 +908,37 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
         pendingRect = QRect();
     };
 
+    // The input method's pre-edit text stands in the caret's row, pushing the rest
+    // of the row to the right, underlined.
+    bool preeditPending = !m_preedit.isEmpty() && row == caretPos().row;
+    const auto placePreedit = [&](int at) {
+        preeditPending = false;
+        const QColor color = resolve(m_fontColor);
+        int c = at;
+        for (qsizetype k = 0; k <= m_preedit.size(); ++k) {
+            const int x = textLeft() + (c - left) * m_colWidth;
+            if (k == m_preeditCursor)
+                batch.preeditCaret = QRect(x - 1, y, 2, m_rowHeight - m_margin.Line);
+            if (k == m_preedit.size())
+                break;
+            batch.fallbacks.push_back({QPointF(x, baseline), m_preedit[k], color});
+            c += preeditColumns(m_preedit[k]);
+        }
+        const int x0 = textLeft() + (at - left) * m_colWidth;
+        const int x1 = textLeft() + (c - left) * m_colWidth;
+        const int underline = y + m_rowHeight - m_margin.Line - 2;
+        p.fillRect(QRect(x0, underline, x1 - x0, 1), color);
+        return c - at;
+    };
+
     std::size_t ti = 0;
     int col = 0;
     std::size_t i = 0;
     while (i < bytes.size() && col < lastColumn) {
         const std::size_t len = sjis::charLength(bytes, i);
         const std::ptrdiff_t offset = start + static_cast<std::ptrdiff_t>(i);
+        if (preeditPending && offset >= m_caret)
+            col += placePreedit(col);
         const bool tab = bytes[i] == '\t';
         const int w = tab ? tabWidthAt(col, tabs, rowLimit) : static_cast<int>(len);
         if (col + w > left && w > 0) {
@@ -943,6 +986,8 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
         col += std::max(0, w);
         i += len;
     }
+    if (preeditPending && viewEnd == end)
+        col += placePreedit(col + m_extra) + m_extra;
     // The line break itself shows as selected when the selection crosses it.
     const int endX = textLeft() + (col - left) * m_colWidth;
     if (hasSel && ending == WrapLayout::RowEnding::LineBreak && viewEnd == end && sf <= end &&
@@ -1088,35 +1133,6 @@ void TEditor::paintRuler(QPainter& p, int width) const {
     if (mark.isValid()) {
         const int cx = textLeft() + (caretPos().column - left) * m_colWidth;
         p.fillRect(QRect(cx + 1, h - 5, std::max(2, m_colWidth - 1), 4), mark);
-    }
-}
-
-void TEditor::paintPreedit(QPainter& p) const {
-    if (m_preedit.isEmpty())
-        return;
-    const CaretPos cp = caretPos();
-    QPoint o = CellOrigin(cp.row, cp.column);
-    // Each character takes the columns its Shift-JIS form would.
-    QList<int> starts;
-    int columns = 0;
-    for (const QChar c : m_preedit) {
-        starts.push_back(columns);
-        const char16_t u = c.unicode();
-        columns += (u < 0x80 || (u >= 0xFF61 && u <= 0xFF9F)) ? 1 : 2;
-    }
-    starts.push_back(columns);
-    const QRect box(o.x(), o.y(), columns * m_colWidth, m_rowHeight - m_margin.Line);
-    p.fillRect(box, resolve(m_color));
-    p.setFont(m_font);
-    p.setPen(resolve(m_fontColor));
-    for (qsizetype k = 0; k < m_preedit.size(); ++k)
-        p.drawText(QPointF(o.x() + starts[k] * m_colWidth, o.y() + m_ascent),
-                   QString(m_preedit[k]));
-    p.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
-    if (hasFocus()) {
-        const int c = std::clamp<int>(m_preeditCursor, 0, static_cast<int>(m_preedit.size()));
-        p.fillRect(QRect(o.x() + starts[c] * m_colWidth - 1, o.y(), 2, box.height()),
-                   resolve(m_fontColor));
     }
 }
 
@@ -1355,7 +1371,7 @@ QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
         if (!m_preedit.isEmpty()) {
             int columns = 0;
             for (qsizetype k = 0; k < m_preeditCursor && k < m_preedit.size(); ++k)
-                columns += m_preedit[k].unicode() < 0x80 ? 1 : 2;
+                columns += preeditColumns(m_preedit[k]);
             r.translate(columns * m_colWidth, 0);
         }
         return r.translated(viewport()->pos());
@@ -1417,7 +1433,7 @@ void TEditor::mousePressEvent(QMouseEvent* e) {
         }
         return;
     }
-    if (e->button() != Qt::LeftButton)
+    if (e->button() != Qt::LeftButton || pos.y() < rulerHeight())
         return;
     m_buffer.sealUndo();
     const HitTest h = hitTest(pos, true);
@@ -1435,8 +1451,14 @@ void TEditor::mousePressEvent(QMouseEvent* e) {
 void TEditor::mouseMoveEvent(QMouseEvent* e) {
     const QPoint pos = e->position().toPoint();
     m_lastMousePos = pos;
-    if (!(e->buttons() & Qt::LeftButton))
+    if (!(e->buttons() & Qt::LeftButton)) {
+        // Over the selection the pointer shows that it can be dragged.
+        const HitTest h = hitTest(pos, false);
+        const bool overSelection = m_anchor != m_caret && h.offset >= selFrom() &&
+                                   h.offset < selTo() && pos.y() >= textTop();
+        viewport()->setCursor(overSelection ? Qt::ArrowCursor : Qt::IBeamCursor);
         return;
+    }
     if (m_mouseMode == MouseMode::MaybeDrag) {
         if ((pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
             m_mouseMode = MouseMode::None;

@@ -277,7 +277,6 @@ private:
     void addMark(PaintBatch& batch, WrapLayout::RowEnding ending, int x, int y) const;
     void drawMarks(class QPainter& p, const PaintBatch& batch) const;
     void paintEofMark(class QPainter& p, int x, int y) const;
-    void paintPreedit(class QPainter& p) const;
 
     // clipboard and dragging
     QString bytesToClipboardText(std::string_view bytes) const;

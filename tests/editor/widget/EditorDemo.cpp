@@ -1,10 +1,14 @@
 // A small window with the editing control, for looking at it by eye:
-//   xvfb-run -s "-screen 0 1280x800x24" ./editor_widget_demo [seconds]
+//   xvfb-run -s "-screen 0 1280x800x24" ./editor_widget_demo [seconds [select|hit|preedit]]
 #include "editor/widget/TEditor.h"
 #include "text/Cp932Codec.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTimer>
+
+#include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -28,6 +32,20 @@ int main(int argc, char** argv) {
     editor.show();
     editor.setFocus();
     editor.SetSelStart(40);
+    const char* mode = argc > 2 ? argv[2] : "";
+    if (std::strcmp(mode, "select") == 0) {
+        editor.SetSelStart(34);
+        for (int i = 0; i < 50; ++i) {
+            QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+            QApplication::sendEvent(&editor, &right);
+        }
+    } else if (std::strcmp(mode, "hit") == 0) {
+        editor.Find(sorvin::Cp932Codec::fromUtf8("連絡"), sorvin::FindDown);
+    } else if (std::strcmp(mode, "preedit") == 0) {
+        editor.SetSelStart(editor.RowOffset(2) + 10);
+        QInputMethodEvent preedit(QStringLiteral("にほんご"), {});
+        QApplication::sendEvent(&editor, &preedit);
+    }
     if (argc > 1)
         QTimer::singleShot(std::atoi(argv[1]) * 1000, &app, &QApplication::quit);
     return app.exec();
