@@ -161,6 +161,43 @@ TEST_F(TEditorTest, TypingIsOneUndoStepAndRedoRestoresIt) {
     EXPECT_EQ(editor.CaretOffset(), 6);
 }
 
+TEST_F(TEditorTest, BackspaceRunIsOneUndoStep) {
+    load("abc\r\n");
+    editor.SetSelStart(3);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(text(), "a\r\n");
+    editor.Undo();
+    EXPECT_EQ(text(), "abc\r\n");
+}
+
+TEST_F(TEditorTest, WithoutFreeCaretRightGoesOnToTheNextLine) {
+    load("ab\r\ncd");
+    editor.SetFreeCaret(false);
+    editor.SetSelStart(2);
+    key(Qt::Key_Right);
+    EXPECT_EQ(editor.CaretOffset(), 4);
+    EXPECT_EQ(editor.CaretRow(), 1);
+    key(Qt::Key_Left);
+    EXPECT_EQ(editor.CaretOffset(), 2);
+}
+
+TEST_F(TEditorTest, PageDownMovesCaretAndViewByAPage) {
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += "abc\r\n";
+    editor.Lines().load(many);
+    const int rows = editor.VisibleRows();
+    editor.SetSelStart(1);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(editor.CaretRow(), rows);
+    EXPECT_EQ(editor.CaretColumn(), 1);
+    EXPECT_EQ(editor.TopRow(), rows);
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(editor.CaretRow(), 0);
+    EXPECT_EQ(editor.TopRow(), 0);
+}
+
 TEST_F(TEditorTest, ReadOnlyRefusesEveryEdit) {
     load("abc");
     editor.SetReadOnly(true);
@@ -611,11 +648,16 @@ TEST_F(TEditorTest, EventsFollowChangesAndMoves) {
     key(Qt::Key_Down);
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(moves.count(), 1);
+    // Text inserted by the window through Lines() before the caret moves it along.
+    editor.SetSelStart(6);
+    editor.Lines().insert(0, "xy");
+    EXPECT_EQ(editor.CaretOffset(), 8);
+    changes.clear();
     // A line deleted by the window through Lines() moves the caret along.
     editor.Lines().deleteLine(0);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(text(), "def");
-    EXPECT_LE(editor.CaretOffset(), editor.TextLength());
+    EXPECT_EQ(editor.CaretOffset(), 0);
     EXPECT_TRUE(editor.Modified());
 }
 
