@@ -1,7 +1,7 @@
 #include "crypto/FileCipher.h"
 
 #include "crypto/DosDateTime.h"
-#include "crypto/FileOps.h"
+#include "fileio/FileOps.h"
 #include "crypto/PasswordVerifier.h"
 #include "text/PathParts.h"
 

@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "fileio/ReplaceFile.h"
 
 #include "text/ShiftJis.h"
 
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -115,35 +115,10 @@ std::string valueOf(std::string_view text, std::size_t valueStart) {
     return std::string(v);
 }
 
-bool writeAll(int fd, const std::string& content) {
-    const char* p = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The file's read-only state as Windows knows it: no write permission bit at all
 // makes a file or folder read-only, also for the superuser, who passes access().
 bool isWritable(const std::string& path, const struct stat& st) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
-}
-
-std::string temporaryName(const std::string& target) {
-    static std::mt19937_64 random{std::random_device{}()};
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string name = target + ".tmp";
-    for (int i = 0; i < 8; ++i)
-        name += kDigits[random() % 36];
-    return name;
 }
 
 } // namespace
@@ -410,10 +385,7 @@ void IniFile::replaceFile(const std::string& content) const {
     }
     if (existing && (!S_ISREG(st.st_mode) || !isWritable(target, st)))
         throw IniWriteError(m_path);
-
-    // A crash leaves the old file or the new one: the data is on disk before the
-    // rename makes it the settings file. The folder itself is not synced, which
-    // would only decide which of the two survives, at twice the cost.
+    // A folder without write permission is read-only, also for the superuser.
     fs::path folder = fs::path(target).parent_path();
     if (folder.empty())
         folder = ".";
@@ -422,34 +394,9 @@ void IniFile::replaceFile(const std::string& content) const {
         !isWritable(folder.string(), folderStat))
         throw IniWriteError(m_path);
 
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = temporaryName(target);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        throw IniWriteError(m_path);
-
-    bool ok = true;
-    if (existing) {
-        // A new file gets the umask's permissions; a replaced one keeps its own.
-        ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-        struct stat created {};
-        if (ok && ::fstat(fd, &created) == 0 &&
-            (created.st_uid != st.st_uid || created.st_gid != st.st_gid)) {
-            if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-                // Only the superuser may give a file away; the content matters more.
-            }
-        }
-    }
-    ok = ok && writeAll(fd, content) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
+    try {
+        sorvin::replaceFile(target, content);
+    } catch (const ReplaceFileError&) {
         throw IniWriteError(m_path);
     }
 }

@@ -6,7 +6,7 @@
 
 namespace sorvin {
 
-// The file-system calls through which the cipher reads and replaces files. The
+// The file-system calls through which files are read and replaced. The
 // defaults are the plain POSIX calls; a test derives from it to make one call fail
 // and checks that the file under its own name survives. Results and errno follow
 // the POSIX calls of the same names.
@@ -21,6 +21,7 @@ public:
     virtual int link(const std::string& from, const std::string& to);
     virtual int rename(const std::string& from, const std::string& to);
     virtual int unlink(const std::string& path);
+    virtual int fchmod(int fd, mode_t mode);
 
     // The shared instance with the plain calls.
     static FileOps& system();

@@ -1,7 +1,8 @@
-#include "crypto/FileOps.h"
+#include "fileio/FileOps.h"
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sorvin {
@@ -32,6 +33,10 @@ int FileOps::rename(const std::string& from, const std::string& to) {
 
 int FileOps::unlink(const std::string& path) {
     return ::unlink(path.c_str());
+}
+
+int FileOps::fchmod(int fd, mode_t mode) {
+    return ::fchmod(fd, mode);
 }
 
 FileOps& FileOps::system() {
