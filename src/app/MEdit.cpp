@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -39,17 +38,6 @@ constexpr int kPanelWidths[4] = {100, 80, 100, 200};
 constexpr int kBackupInterval = 600000; // ten minutes
 
 } // namespace
-
-FormEnvironment FormEnvironment::system() {
-    FormEnvironment env;
-    env.executablePath = QCoreApplication::applicationFilePath();
-    env.clock = [] { return QDateTime::currentDateTime(); };
-    env.workArea = [] {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    };
-    return env;
-}
 
 TForm1::TForm1(UserDialogs& dialogs, FormEnvironment environment, QWidget* parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_environment(std::move(environment)) {

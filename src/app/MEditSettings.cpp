@@ -23,8 +23,8 @@ std::string fileSystemPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// A font size of the settings: points, or pixels when negative (as the
-// platform's font height is given).
+// A font size of the settings: points, or pixels when negative (a negative
+// size is a height in pixels).
 void setFontSize(QFont& font, std::int32_t size) {
     if (size > 0)
         font.setPointSize(size);
@@ -32,8 +32,12 @@ void setFontSize(QFont& font, std::int32_t size) {
         font.setPixelSize(-size);
 }
 
+// A font given in pixels is stored in points as at 96 dots per inch, the
+// resolution its design height was given for.
 std::int32_t fontSize(const QFont& font) {
-    return font.pointSize() > 0 ? font.pointSize() : -font.pixelSize();
+    if (font.pointSize() > 0)
+        return font.pointSize();
+    return (font.pixelSize() * 72 + 48) / 96;
 }
 
 void setFontStyle(QFont& font, settings::FontStyle style) {

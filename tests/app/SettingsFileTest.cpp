@@ -218,12 +218,14 @@ TEST(SettingsFileTest, aBadColourStopsTheReadAndStartUpGoesOn) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("ソルヴィン"));
     EXPECT_EQ(form->applicationTitle(), QStringLiteral("新規ファイル"));
 
-    // The next exit writes the running state over the bad value.
+    // The next exit writes the running state over the bad value; the design
+    // font of the pane, 19 pixels high, is 14 points.
     form->close();
     form.reset();
     const std::string text = readBytes(program.settingsFile());
     EXPECT_NE(text.find("RetColor=$00C08000\r\n"), std::string::npos);
     EXPECT_NE(text.find("EofColor=clSilver\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nFontSize=14\r\n"), std::string::npos);
 }
 
 TEST(SettingsFileTest, anEmptyColourValueIsAnErrorWithAnEmptyValueInTheMessage) {

@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/QtUserDialogs.h"
 #include "editor/widget/TEditor.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTest>
 #include <QThread>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -249,6 +251,38 @@ TEST(WindowCommandsTest, theNewCommandAsksFirstWhenTheTextHasChanged) {
     EXPECT_EQ(form->applicationTitle(), QStringLiteral("新規ファイル"));
     EXPECT_FALSE(form->Save1->isEnabled());
     EXPECT_EQ(dialogs.count(Kind::Question), 3u);
+}
+
+TEST(WindowCommandsTest, menuShortcutsReachTheirCommandsAlsoFromTheEditingPane) {
+    ProgramFolder program;
+    ScriptedUserDialogs dialogs;
+    auto form = program.makeForm(dialogs);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->Editor1->setFocus();
+    form->Editor1->Lines().insert(0, "draft");
+
+    dialogs.answer(DialogAnswer::No);
+    QTest::keyClick(form->Editor1, Qt::Key_N, Qt::ControlModifier);
+
+    EXPECT_EQ(dialogs.count(Kind::Question), 1u);
+    EXPECT_EQ(form->Editor1->TextLength(), 0);
+    // The control itself took no key of the menus.
+    QTest::keyClick(form->Editor1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(form->Editor1, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(form->Editor1->TextLength(), 0);
+    EXPECT_EQ(dialogs.count(Kind::Error), 0u);
+}
+
+TEST(QtUserDialogsTest, filtersBecomeNameFiltersOfTheFileDialog) {
+    EXPECT_EQ(QtUserDialogs::nameFilters(
+                  QStringLiteral("テキストファイル(.txt)|*.txt|全てのファイル|*.*")),
+              QStringList({QStringLiteral("テキストファイル(.txt) (*.txt)"),
+                           QStringLiteral("全てのファイル (*.*)")}));
+    EXPECT_EQ(QtUserDialogs::nameFilters(QStringLiteral("テキスト|*.txt;*.log")),
+              QStringList({QStringLiteral("テキスト (*.txt *.log)")}));
+    EXPECT_TRUE(QtUserDialogs::nameFilters(QString()).isEmpty());
 }
 
 } // namespace
