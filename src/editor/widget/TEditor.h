@@ -117,7 +117,9 @@ public:
     std::string SelText() const;
     void SetSelText(std::string_view bytes);
     std::ptrdiff_t SelLength() const;
-    void SetSelLength(std::ptrdiff_t zero); // only 0: removes the selection
+    // 0 removes the selection, the caret going to where it was begun (after
+    // SelectAll: the start); another length selects that much from SelStart.
+    void SetSelLength(std::ptrdiff_t length);
     void SelectAll();
     void Undo();
     void Redo();

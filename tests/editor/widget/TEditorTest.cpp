@@ -409,6 +409,18 @@ TEST_F(TEditorTest, CaretColumnStopsAt1001) {
     EXPECT_EQ(editor.CaretColumn(), 1001);
 }
 
+TEST_F(TEditorTest, ALongUnwrappedLineKeepsTheColumnLimitAndTakesInput) {
+    editor.SetWordWrap(false);
+    editor.Lines().load(std::string(5000, 'a') + "\r\nb");
+    editor.SetSelStart(4000);
+    EXPECT_EQ(editor.CaretRow(), 0);
+    EXPECT_EQ(editor.CaretColumn(), 1001);
+    type(qs("x"));
+    EXPECT_EQ(editor.Lines().byteAt(4000), 'x');
+    key(Qt::Key_Down);
+    EXPECT_EQ(editor.CaretRow(), 1);
+}
+
 TEST_F(TEditorTest, WrapSettingsRewrapAndDiscardTheHistories) {
     type(QString(100, QChar('a')));
     EXPECT_EQ(editor.RowCount(), 2);
