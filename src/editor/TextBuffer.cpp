@@ -317,69 +317,77 @@ void TextBuffer::applyErase(std::ptrdiff_t from, std::ptrdiff_t to) {
         l->textChanged(change);
 }
 
+bool TextBuffer::coalesce(const Step& step) {
+    if (m_undo.empty() || m_sealed || step.kind != EditKind::Typing)
+        return false;
+    Step& last = m_undo.back().back();
+    if (last.kind != EditKind::Typing || last.insertion != step.insertion ||
+        countLineBreaks(step.bytes) != 0)
+        return false;
+    const auto lastEnd = last.pos + static_cast<std::ptrdiff_t>(last.bytes.size());
+    const auto stepEnd = step.pos + static_cast<std::ptrdiff_t>(step.bytes.size());
+    if (step.insertion && step.pos == lastEnd) {
+        last.bytes += step.bytes;
+    } else if (!step.insertion && stepEnd == last.pos) {
+        last.bytes.insert(0, step.bytes); // a run of backspaces
+        last.pos = step.pos;
+    } else if (!step.insertion && step.pos == last.pos) {
+        last.bytes += step.bytes; // a run of forward deletes
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void TextBuffer::record(Step step) {
     m_redo.clear();
-    if (!m_undo.empty() && !m_sealed && step.kind == EditKind::Typing &&
-        m_undo.back().kind == EditKind::Typing && m_undo.back().insertion == step.insertion &&
-        countLineBreaks(step.bytes) == 0) {
-        Step& last = m_undo.back();
-        if (step.insertion &&
-            step.pos == last.pos + static_cast<std::ptrdiff_t>(last.bytes.size())) {
-            last.bytes += step.bytes;
-            return;
-        }
-        if (!step.insertion &&
-            step.pos + static_cast<std::ptrdiff_t>(step.bytes.size()) == last.pos) {
-            last.bytes.insert(0, step.bytes); // backspace run
-            last.pos = step.pos;
-            return;
-        }
-        if (!step.insertion && step.pos == last.pos) {
-            last.bytes += step.bytes; // forward-delete run
-            return;
+    const bool typing = step.kind == EditKind::Typing;
+    if (!coalesce(step)) {
+        if (m_groupDepth > 0 && m_groupOpen) {
+            m_undo.back().push_back(std::move(step));
+        } else {
+            m_undo.push_back(Entry{std::move(step)});
+            if (m_undo.size() > kUndoListMax)
+                m_undo.pop_front();
         }
     }
-    m_sealed = step.kind != EditKind::Typing;
-    m_undo.push_back(std::move(step));
-    if (m_undo.size() > kUndoListMax)
-        m_undo.pop_front();
+    m_groupOpen = m_groupDepth > 0;
+    m_sealed = !typing;
+}
+
+TextBuffer::Range TextBuffer::apply(const Step& step, bool reverse) {
+    const std::ptrdiff_t end = step.pos + static_cast<std::ptrdiff_t>(step.bytes.size());
+    if (step.insertion != reverse) {
+        applyInsert(step.pos, step.bytes);
+        return reverse ? Range{step.pos, end} : Range{end, end};
+    }
+    applyErase(step.pos, end);
+    return {step.pos, step.pos};
 }
 
 TextBuffer::Range TextBuffer::undo() {
     if (m_undo.empty())
         return {};
-    Step step = std::move(m_undo.back());
+    Entry entry = std::move(m_undo.back());
     m_undo.pop_back();
-    const std::ptrdiff_t end = step.pos + static_cast<std::ptrdiff_t>(step.bytes.size());
     Range range;
-    if (step.insertion) {
-        applyErase(step.pos, end);
-        range = {step.pos, step.pos};
-    } else {
-        applyInsert(step.pos, step.bytes);
-        range = {step.pos, end};
-    }
+    for (auto it = entry.rbegin(); it != entry.rend(); ++it)
+        range = apply(*it, true);
     m_sealed = true;
-    m_redo.push_back(std::move(step));
+    m_redo.push_back(std::move(entry));
     return range;
 }
 
 TextBuffer::Range TextBuffer::redo() {
     if (m_redo.empty())
         return {};
-    Step step = std::move(m_redo.back());
+    Entry entry = std::move(m_redo.back());
     m_redo.pop_back();
-    const std::ptrdiff_t end = step.pos + static_cast<std::ptrdiff_t>(step.bytes.size());
     Range range;
-    if (step.insertion) {
-        applyInsert(step.pos, step.bytes);
-        range = {end, end};
-    } else {
-        applyErase(step.pos, end);
-        range = {step.pos, step.pos};
-    }
+    for (const Step& step : entry)
+        range = apply(step, false);
     m_sealed = true;
-    m_undo.push_back(std::move(step));
+    m_undo.push_back(std::move(entry));
     return range;
 }
 

@@ -108,6 +108,22 @@ public:
     // Ends the current typing run, so the next keystroke starts a new undo step.
     void sealUndo() { m_sealed = true; }
 
+    // While one lives, every edit joins one undo step (a replaced selection, a
+    // moved selection), so a single Undo takes the whole action back.
+    class UndoGroup {
+    public:
+        explicit UndoGroup(TextBuffer& buffer) : m_buffer(buffer) { ++m_buffer.m_groupDepth; }
+        ~UndoGroup() {
+            if (--m_buffer.m_groupDepth == 0)
+                m_buffer.m_groupOpen = false;
+        }
+        UndoGroup(const UndoGroup&) = delete;
+        UndoGroup& operator=(const UndoGroup&) = delete;
+
+    private:
+        TextBuffer& m_buffer;
+    };
+
     void addListener(TextListener* listener);
     void removeListener(TextListener* listener);
 
@@ -119,9 +135,14 @@ private:
         EditKind kind = EditKind::Other;
     };
 
+    // One undo step: the edits of one action, applied in order.
+    using Entry = std::vector<Step>;
+
     std::ptrdiff_t applyInsert(std::ptrdiff_t pos, std::string_view bytes);
     void applyErase(std::ptrdiff_t from, std::ptrdiff_t to);
+    Range apply(const Step& step, bool reverse);
     void record(Step step);
+    bool coalesce(const Step& step);
     void adopt(SplitVector<char>&& text, const std::vector<std::int32_t>& starts);
     std::ptrdiff_t snapOutOfLineBreak(std::ptrdiff_t pos, bool forward) const;
 
@@ -129,8 +150,10 @@ private:
     Partitioning m_lines;
     bool m_modified = false;
     bool m_sealed = true;
-    std::deque<Step> m_undo;
-    std::vector<Step> m_redo;
+    int m_groupDepth = 0;
+    bool m_groupOpen = false; // the running group already has its undo entry
+    std::deque<Entry> m_undo;
+    std::vector<Entry> m_redo;
     std::vector<TextListener*> m_listeners;
 };
 

@@ -13,7 +13,7 @@ public:
     // Shown for bytes that have no Unicode form in code page 932.
     static constexpr char16_t kUndecodable = u'\uFFFD';
     // "〓": stands in for a character that has no Shift-JIS form.
-    static constexpr std::string_view kGetaMark = "\x81\xA6";
+    static constexpr std::string_view kGetaMark = "\x81\xAC";
 
     // Unicode character of one Shift-JIS character (1 or 2 bytes), by table lookup.
     static char16_t decodeChar(std::string_view character);

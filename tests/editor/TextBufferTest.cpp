@@ -173,6 +173,38 @@ TEST(TextBuffer, TypingCoalescesUntilSealedOrLineBreak) {
     EXPECT_FALSE(b.canUndo());
 }
 
+TEST(TextBuffer, AnUndoGroupIsOneStep) {
+    TextBuffer b;
+    b.load("hello world");
+    {
+        // Typing over a selection: the erase and the typed text are one step.
+        TextBuffer::UndoGroup group(b);
+        b.erase(0, 5);
+        b.insert(0, "J", EditKind::Typing);
+    }
+    b.insert(1, "o", EditKind::Typing); // the typing run goes on in the same step
+    EXPECT_EQ(b.wholeText(), "Jo world");
+    {
+        // Moving "world" to the front.
+        TextBuffer::UndoGroup group(b);
+        b.erase(3, 8);
+        b.insert(0, "world");
+    }
+    EXPECT_EQ(b.wholeText(), "worldJo ");
+    auto r = b.undo();
+    EXPECT_EQ(b.wholeText(), "Jo world");
+    EXPECT_EQ(r.from, 3);
+    EXPECT_EQ(r.to, 8);
+    r = b.undo();
+    EXPECT_EQ(b.wholeText(), "hello world");
+    EXPECT_EQ(r.from, 0);
+    EXPECT_EQ(r.to, 5);
+    EXPECT_FALSE(b.canUndo());
+    b.redo();
+    b.redo();
+    EXPECT_EQ(b.wholeText(), "worldJo ");
+}
+
 // Random edits checked against a plain string with the same rules.
 TEST(TextBuffer, RandomEditsMatchAPlainModel) {
     std::mt19937 rng(7);

@@ -28,10 +28,10 @@ TEST(Cp932Codec, EncodeReportsCharactersWithoutShiftJisForm) {
         {u"あいう", "\x82\xA0\x82\xA2\x82\xA4", 0},
         {u"①ⅹ髙ｶ", "\x87\x40\xFA\x49\xFB\xFC\xB6", 0},
         {u"a😀b",
-         "a\x81\xA6"
+         "a\x81\xAC"
          "b",
          1}, // a surrogate pair is one character
-        {u"€x한", "\x81\xA6x\x81\xA6", 2},
+        {u"€x한", "\x81\xACx\x81\xAC", 2},
         {u"", "", 0},
     };
     for (const auto& c : cases) {
@@ -39,6 +39,10 @@ TEST(Cp932Codec, EncodeReportsCharactersWithoutShiftJisForm) {
         EXPECT_EQ(e.bytes, c.bytes);
         EXPECT_EQ(e.unmappable, c.unmappable);
     }
+}
+
+TEST(Cp932Codec, GetaMarkIsTheStandInCharacter) {
+    EXPECT_EQ(Cp932Codec::decode(Cp932Codec::kGetaMark), u"〓");
 }
 
 TEST(Cp932Codec, RoundTripsUtf8) {

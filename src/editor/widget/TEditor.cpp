@@ -28,7 +28,6 @@ namespace {
 // The caret's column never goes past this.
 constexpr int kMaxCaretColumn = 1001;
 // "〓" (U+3013) in Shift-JIS: stands in for a pasted character that has no Shift-JIS form.
-constexpr std::string_view kGetaMark = "\x81\xAC";
 // A line longer than this is highlighted through a window around the painted part.
 constexpr std::ptrdiff_t kWholeLineLimit = 16384;
 
@@ -439,6 +438,7 @@ bool TEditor::replaceSelection(std::string_view bytes, EditKind kind) {
     m_editing = true;
     std::ptrdiff_t pos = m_caret;
     std::ptrdiff_t end = pos;
+    TextBuffer::UndoGroup group(m_buffer);
     try {
         if (m_anchor != m_caret) {
             pos = selFrom();
@@ -478,7 +478,7 @@ void TEditor::typeText(const QString& text) {
 void TEditor::insertConverted(const QString& text, std::ptrdiff_t at, bool replace) {
     if (m_readOnly)
         return;
-    const Cp932Codec::Encoded encoded = Cp932Codec::encode(utf16Of(text), kGetaMark);
+    const Cp932Codec::Encoded encoded = Cp932Codec::encode(utf16Of(text));
     if (!replace)
         moveCaret(at, false);
     m_buffer.sealUndo();
@@ -521,6 +521,7 @@ void TEditor::deleteForward() {
     if (pos >= m_buffer.length())
         return;
     m_editing = true;
+    TextBuffer::UndoGroup group(m_buffer);
     if (m_extra > 0)
         pos = m_buffer.insert(pos, freeCaretFill(), EditKind::Typing);
     m_buffer.erase(pos, nextCharEnd(pos), EditKind::Typing);
@@ -562,6 +563,7 @@ void TEditor::MoveSelection(std::ptrdiff_t offset, bool copy) {
     const std::string bytes = m_buffer.text(from, to);
     m_editing = true;
     m_buffer.sealUndo();
+    TextBuffer::UndoGroup group(m_buffer);
     if (!copy) {
         m_buffer.erase(from, to);
         if (offset >= to)

@@ -501,6 +501,23 @@ TEST_F(TEditorTest, DraggingTheSelectionMovesOrCopiesIt) {
     EXPECT_EQ(editor.SelStart(), 0);
     editor.MoveSelection(1, false); // inside the selection: nothing
     EXPECT_EQ(text(), "bcadebcf");
+    // Each move or copy is taken back by one Undo.
+    editor.Undo();
+    EXPECT_EQ(text(), "adebcf");
+    editor.Undo();
+    EXPECT_EQ(text(), "abcdef");
+}
+
+TEST_F(TEditorTest, TypingOverASelectionIsOneUndoStep) {
+    load("hello world");
+    editor.SetSelStart(0);
+    for (int i = 0; i < 5; ++i)
+        key(Qt::Key_Right, Qt::ShiftModifier);
+    type(qs("Jo"));
+    EXPECT_EQ(text(), "Jo world");
+    editor.Undo();
+    EXPECT_EQ(text(), "hello world");
+    EXPECT_FALSE(editor.CanUndo());
 }
 
 TEST_F(TEditorTest, TextDroppedFromAnotherProgramIsPastedAtTheDropPoint) {
