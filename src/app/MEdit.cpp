@@ -565,25 +565,18 @@ void TForm1::FormCreate() {
 
 void TForm1::FormClose(QCloseEvent* event) {
     event->ignore();
-    if (!Editor1->Modified()) {
-        event->accept();
+    switch (askToSaveChanges()) {
+    case SavePrompt::Stop:
         return;
-    }
-    switch (m_dialogs.askYesNoCancel(QStringLiteral("確認"),
-                                     QStringLiteral("変更されています。保存しますか？"))) {
-    case DialogAnswer::Cancel:
-        return;
-    case DialogAnswer::Yes:
-        SaveAs1Click();
+    case SavePrompt::SavedAs:
         // A cancelled or failed Save As must not lose the text: the window stays.
         if (Editor1->Modified())
             return;
-        event->accept();
-        return;
-    case DialogAnswer::No:
-        event->accept();
-        return;
+        break;
+    case SavePrompt::GoOn:
+        break;
     }
+    event->accept();
 }
 
 void TForm1::FormDestroy() {

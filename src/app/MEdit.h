@@ -288,6 +288,12 @@ public slots:
     void Print1Click();
 
 public:
+    // The unsaved-changes prompt of every command that replaces or closes the
+    // text: GoOn without changes or after "No"; Stop after "Cancel"; SavedAs after
+    // "Yes", which has run Save As (completed or not) and ends the asking command.
+    enum class SavePrompt { GoOn, Stop, SavedAs };
+    SavePrompt askToSaveChanges();
+
     // The text searches of the main window (the engine's, under the window's names).
     std::size_t AnsiSearch(std::string_view pattern, std::string_view text,
                            std::int64_t startPos) const;
@@ -326,6 +332,13 @@ private:
     void runShortcut(const ShortcutBinding& binding);
     bool isProgramShortcut(const QKeyEvent& event) const;
     void wheelScroll(const QWheelEvent& event);
+
+    // The document's file on disk (documents/DocumentCommands.cpp). A failed load
+    // or write throws and leaves the text and the document state as they were.
+    void loadDocument(const QString& path);
+    void writeDocument(const QString& path);
+    // Caption, application title, last folder and Save1 for a document that now has a file.
+    void showDocumentFile(const QString& path);
 
     // FormCreate's and FormDestroy's halves about the settings file (MEditSettings.cpp).
     void readSettings();

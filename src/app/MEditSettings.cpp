@@ -2,6 +2,8 @@
 // written while it is destroyed.
 #include "app/MEdit.h"
 
+#include "documents/RecentFiles.h"
+
 #include "app/SjisText.h"
 #include "app/UserDialogs.h"
 #include "editor/widget/QtColors.h"
@@ -202,8 +204,8 @@ void TForm1::applySettings(const AppSettings& s) {
         for (std::size_t i = 0; i < RecentFileMenu.size(); ++i) {
             if (!s.recentFiles[i])
                 continue;
-            RecentFileMenu[i]->setText(QStringLiteral("&%1 ").arg(i + 1) +
-                                       fromSjis(*s.recentFiles[i]));
+            RecentFileMenu[i]->setText(
+                recentFileCaption(static_cast<int>(i) + 1, fromSjis(*s.recentFiles[i])));
             RecentFileMenu[i]->setVisible(true);
         }
     }
@@ -247,7 +249,7 @@ AppSettings TForm1::currentSettings() const {
     for (std::size_t i = 0; i < RecentFileMenu.size(); ++i) {
         const QString caption = RecentFileMenu[i]->text();
         if (!caption.isEmpty())
-            s.recentFiles[i] = toSjis(caption.mid(3));
+            s.recentFiles[i] = toSjis(recentFilePath(caption));
     }
     return s;
 }

@@ -2,46 +2,215 @@
 #include "app/MEdit.h"
 
 #include "app/UserDialogs.h"
+#include "documents/RecentFiles.h"
 #include "editor/widget/TEditor.h"
+#include "fileio/ReplaceFile.h"
+#include "text/PathParts.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+#include <system_error>
 
 namespace sorvin {
+namespace {
+
+const QString kProgramName = QStringLiteral("ソルヴィン");
+const QString kNewFileTitle = QStringLiteral("新規ファイル");
+const QString kTextFilter = QStringLiteral("テキストファイル(.txt)|*.txt|全てのファイル|*.*");
+
+std::u16string_view view(const QString& s) {
+    return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())};
+}
+
+QString folderOf(const QString& path) {
+    const auto part = path::folderPart(view(path));
+    return QString::fromUtf16(part.data(), static_cast<qsizetype>(part.size()));
+}
+
+QString fileNameOf(const QString& path) {
+    const auto part = path::fileName(view(path));
+    return QString::fromUtf16(part.data(), static_cast<qsizetype>(part.size()));
+}
+
+// The encrypted extension is ".sv" exactly: ".SV" is a plain file.
+bool hasEncryptedExtension(const QString& path) {
+    return path::extension(view(path)) == u".sv";
+}
+
+std::string nativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+TForm1::SavePrompt TForm1::askToSaveChanges() {
+    if (!Editor1->Modified())
+        return SavePrompt::GoOn;
+    switch (m_dialogs.askYesNoCancel(QStringLiteral("確認"),
+                                     QStringLiteral("変更されています。保存しますか？"))) {
+    case DialogAnswer::Yes:
+        SaveAs1Click();
+        return SavePrompt::SavedAs;
+    case DialogAnswer::No:
+        return SavePrompt::GoOn;
+    case DialogAnswer::Cancel:
+        break;
+    }
+    return SavePrompt::Stop;
+}
+
+void TForm1::loadDocument(const QString& path) {
+    try {
+        // The buffer reads into a new store: on failure the old text stays whole.
+        Editor1->Lines().loadFile(nativePath(path));
+    } catch (const std::system_error&) {
+        throw std::runtime_error(("ファイル " + path + " は開けません").toStdString());
+    }
+    Editor1Change(); // the scroll-bar rule
+}
+
+void TForm1::writeDocument(const QString& path) {
+    std::string_view text;
+    Editor1->Lines().forEachPiece([&](const char* data, std::ptrdiff_t n) {
+        text = {data, static_cast<std::size_t>(n)};
+    });
+    // Written beside the target and renamed over it only when complete, so a
+    // failed save leaves the old file as it was (and the text modified).
+    replaceFile(nativePath(path), text);
+}
+
+void TForm1::showDocumentFile(const QString& path) {
+    setWindowTitle(path);
+    setApplicationTitle(fileNameOf(path));
+    setLastFolder(folderOf(path));
+    Save1->setEnabled(true);
+}
 
 void TForm1::New1Click() {
-    if (Editor1->Modified()) {
-        switch (dialogs().askYesNoCancel(QStringLiteral("確認"),
-                                         QStringLiteral("変更されています。保存しますか？"))) {
-        case DialogAnswer::Cancel:
-            return;
-        case DialogAnswer::Yes:
-            // The text stays, whether or not it was saved.
-            SaveAs1Click();
-            return;
-        case DialogAnswer::No:
-            break;
-        }
-    }
-    setWindowTitle(QStringLiteral("ソルヴィン"));
-    setApplicationTitle(QStringLiteral("新規ファイル"));
+    if (askToSaveChanges() != SavePrompt::GoOn)
+        return; // after Yes the text stays, saved or not
+    setWindowTitle(kProgramName);
+    setApplicationTitle(kNewFileTitle);
     Save1->setEnabled(false);
     Editor1->Lines().clear();
     Editor1->SetModified(false);
     DisposeOutlinedata();
 }
 
-void TForm1::Open1Click() {}
+void TForm1::Open1Click() {
+    switch (askToSaveChanges()) {
+    case SavePrompt::Stop:
+        return;
+    case SavePrompt::SavedAs:
+        ColReform();
+        return;
+    case SavePrompt::GoOn:
+        break;
+    }
+    FileDialogRequest request;
+    request.title = QStringLiteral("ファイルを開く");
+    request.folder = lastFolder();
+    request.filter = kTextFilter;
+    request.defaultExt = QStringLiteral("txt");
+    request.options = ofHideReadOnly | ofFileMustExist | ofEnableSizing;
+    const std::optional<QString> name = m_dialogs.openFileName(request);
+    if (!name) {
+        ColReform();
+        return;
+    }
+    loadDocument(*name);
+    showDocumentFile(*name);
+    Editor1->SetModified(false);
+    // An encrypted file opened here is shown as it is and stays out of the list.
+    if (!hasEncryptedExtension(*name))
+        RegistFileNameToHistory(*name);
+    DisposeOutlinedata();
+    ColReform();
+}
 
-void TForm1::Save1Click() {}
+void TForm1::Save1Click() {
+    const QString path = windowTitle();
+    // A new document's caption is the program's name, never a file of its own.
+    if (path == kProgramName || !QFileInfo(path).isFile()) {
+        SaveAs1Click();
+        return;
+    }
+    if (hasEncryptedExtension(path)) {
+        SecretSaveClick();
+        return;
+    }
+    writeDocument(path);
+    setLastFolder(folderOf(path));
+    Editor1->SetModified(false);
+}
 
-void TForm1::SaveAs1Click() {}
+void TForm1::SaveAs1Click() {
+    FileDialogRequest request;
+    request.title = QStringLiteral("名前を付けて保存");
+    request.folder = lastFolder();
+    request.filter = kTextFilter;
+    request.defaultExt = QStringLiteral("txt");
+    request.options = ofHideReadOnly | ofOverwritePrompt | ofPathMustExist | ofEnableSizing;
+    const std::optional<QString> name = m_dialogs.saveFileName(request);
+    if (!name)
+        return;
+    if (hasEncryptedExtension(*name)) {
+        SecretSaveClick();
+        return;
+    }
+    writeDocument(*name);
+    showDocumentFile(*name);
+    Editor1->SetModified(false);
+    RegistFileNameToHistory(*name);
+    DisposeOutlinedata();
+}
 
 void TForm1::RecentFile1MenuClick(QObject* Sender) {
-    Q_UNUSED(Sender);
+    auto* item = qobject_cast<QAction*>(Sender);
+    if (!item)
+        return;
+    switch (askToSaveChanges()) {
+    case SavePrompt::Stop:
+        return;
+    case SavePrompt::SavedAs:
+        ColReform();
+        return;
+    case SavePrompt::GoOn:
+        break;
+    }
+    // The caption is the list's only copy of the path.
+    const QString path = recentFilePath(item->text());
+    // A file that is gone is passed over without a word; the entry stays.
+    if (QFileInfo::exists(path)) {
+        loadDocument(path);
+        showDocumentFile(path);
+        Editor1->SetModified(false);
+        RegistFileNameToHistory(path);
+        DisposeOutlinedata();
+    }
+    ColReform();
 }
 
 void TForm1::RegistFileNameToHistory(const QString& path) {
-    Q_UNUSED(path);
+    const QString entry = recentFileKey(path);
+    int k = kRecentFileCount;
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        const QString caption = RecentFileMenu[i - 1]->text();
+        if (!caption.isEmpty() && recentFilePath(caption) == entry)
+            k = i;
+    }
+    for (int j = k; j >= 2; --j) {
+        const QString above = RecentFileMenu[j - 2]->text();
+        if (above.isEmpty())
+            continue;
+        RecentFileMenu[j - 1]->setText(recentFileCaption(j, recentFilePath(above)));
+        RecentFileMenu[j - 1]->setVisible(true);
+    }
+    RecentFileMenu[0]->setText(recentFileCaption(1, entry));
+    RecentFileMenu[0]->setVisible(true);
 }
 
 } // namespace sorvin

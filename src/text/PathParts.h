@@ -19,6 +19,12 @@ inline constexpr Style kNative = Style::Windows;
 inline constexpr Style kNative = Style::Posix;
 #endif
 
+// The same splitting for paths as the window system gives them (UTF-16), where
+// every code unit stands for itself.
+std::u16string_view folderPart(std::u16string_view path, Style style = kNative);
+std::u16string_view fileName(std::u16string_view path, Style style = kNative);
+std::u16string_view extension(std::u16string_view path, Style style = kNative);
+
 // Folder part including its trailing separator; empty when there is no separator.
 std::string_view folderPart(std::string_view path, Style style = kNative);
 // File name without folder.

@@ -37,3 +37,12 @@ TEST(PathParts, ChangeExtensionReplacesOrAppends) {
     EXPECT_EQ(path::changeExtension("a.b\\notes", ".crp", Style::Windows), "a.b\\notes.crp");
     EXPECT_EQ(path::changeExtension("/opt/Sorvin", ".ini", Style::Posix), "/opt/Sorvin.ini");
 }
+
+TEST(PathParts, SplitsUnicodePathsAsTheWindowSystemGivesThem) {
+    using path::Style;
+    const std::u16string p = u"/home/u/表示.d/メール.SV";
+    EXPECT_EQ(path::folderPart(p, Style::Posix), u"/home/u/表示.d/");
+    EXPECT_EQ(path::fileName(p, Style::Posix), u"メール.SV");
+    EXPECT_EQ(path::extension(p, Style::Posix), u".SV");
+    EXPECT_EQ(path::extension(std::u16string_view(u"/a.b/c"), Style::Posix), u"");
+}
