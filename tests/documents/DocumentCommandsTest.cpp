@@ -1,0 +1,345 @@
+// The plain-text commands as the user meets them: through the menus, with a
+// scripted user answering the boxes and dialogs.
+#include "AppTestSupport.h"
+
+#include "editor/widget/TEditor.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+namespace sorvin {
+namespace {
+
+using test::readBytes;
+using test::writeBytes;
+using Kind = ScriptedUserDialogs::Kind;
+
+class DocumentCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = program.makeForm(dialogs);
+        ASSERT_TRUE(files.isValid());
+    }
+
+    // A file in the test's own folder with the given bytes.
+    QString file(const QString& name, const std::string& bytes) {
+        const QString path = files.path() + QLatin1Char('/') + name;
+        QDir().mkpath(QFileInfo(path).path());
+        writeBytes(path, bytes);
+        return path;
+    }
+    std::string text() const { return form->Editor1->Lines().wholeText(); }
+    void type(const std::string& bytes) {
+        form->Editor1->SetSelStart(form->Editor1->TextLength());
+        form->Editor1->SetSelText(bytes);
+    }
+    void open(const QString& path) {
+        dialogs.answerFile(path);
+        form->Open1->trigger();
+    }
+    QStringList recent() const {
+        QStringList out;
+        for (QAction* item : form->RecentFileMenu)
+            out << (item->isVisible() ? item->text() : QStringLiteral("-"));
+        return out;
+    }
+
+    test::ProgramFolder program;
+    ScriptedUserDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+    QTemporaryDir files;
+};
+
+TEST_F(DocumentCommands, SavingANewDocumentAsksForANameAndRecordsIt) {
+    type("Dear friend\r\n");
+    dialogs.answerFile(files.path() + QStringLiteral("/letter.txt"));
+    form->ToolButtonSave->click();
+
+    ASSERT_EQ(dialogs.count(Kind::SaveFile), 1u);
+    const FileDialogRequest& request = dialogs.shown().back().request;
+    EXPECT_EQ(request.title, QStringLiteral("名前を付けて保存"));
+    EXPECT_EQ(request.filter, QStringLiteral("テキストファイル(.txt)|*.txt|全てのファイル|*.*"));
+    EXPECT_EQ(request.defaultExt, QStringLiteral("txt"));
+    EXPECT_TRUE(request.options & ofOverwritePrompt);
+
+    const QString path = files.path() + QStringLiteral("/letter.txt");
+    EXPECT_EQ(readBytes(path), "Dear friend\r\n");
+    EXPECT_EQ(form->windowTitle(), path);
+    EXPECT_EQ(form->applicationTitle(), QStringLiteral("letter.txt"));
+    EXPECT_EQ(form->lastFolder(), files.path() + QLatin1Char('/'));
+    EXPECT_TRUE(form->Save1->isEnabled());
+    EXPECT_FALSE(form->Editor1->Modified());
+    EXPECT_EQ(recent().front(), QStringLiteral("&1 ") + path);
+
+    // Save again: no dialog, the same file, the list unchanged.
+    type("more");
+    form->Save1->trigger();
+    EXPECT_EQ(dialogs.count(Kind::SaveFile), 1u);
+    EXPECT_EQ(readBytes(path), "Dear friend\r\nmore");
+    EXPECT_EQ(recent()[1], QStringLiteral("-"));
+}
+
+TEST_F(DocumentCommands, OpenLoadsWithTheLineEndRulesAndSaveWritesCrLf) {
+    struct Case {
+        std::string file;
+        std::string shown;
+    } cases[] = {
+        {"a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd"}, // mixed line ends, no final one
+        {"top\r\n\x1A"
+         "hidden\r\n",
+         "top\r\n"},                                      // 0x1A ends the text
+        {"\x95\x5C\x8E\xA6\r\n", "\x95\x5C\x8E\xA6\r\n"}, // a final line end stays
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString path = file(QStringLiteral("in%1.txt").arg(n++), c.file);
+        open(path);
+        EXPECT_EQ(text(), c.shown);
+        EXPECT_EQ(form->windowTitle(), path);
+        EXPECT_FALSE(form->Editor1->Modified());
+        EXPECT_FALSE(form->Editor1->CanUndo());
+        form->Editor1->SetModified(true);
+        form->Save1->trigger();
+        EXPECT_EQ(readBytes(path), c.shown);
+    }
+    const FileDialogRequest& request = dialogs.shown().front().request;
+    EXPECT_EQ(request.title, QStringLiteral("ファイルを開く"));
+    EXPECT_TRUE(request.options & ofFileMustExist);
+}
+
+// The unsaved-changes prompt, as each command uses it.
+TEST_F(DocumentCommands, EveryCommandAsksBeforeReplacingChangedText) {
+    const QString other = file(QStringLiteral("other.txt"), "other");
+    form->RegistFileNameToHistory(other);
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+        DialogAnswer answer;
+        bool replaced; // the text was replaced by other.txt / emptied
+    } cases[] = {
+        {"New, Cancel", [&] { form->New1->trigger(); }, DialogAnswer::Cancel, false},
+        {"New, No", [&] { form->New1->trigger(); }, DialogAnswer::No, true},
+        {"Open, Cancel", [&] { form->Open1->trigger(); }, DialogAnswer::Cancel, false},
+        {"Open, No",
+         [&] {
+             dialogs.answerFile(other);
+             form->Open1->trigger();
+         },
+         DialogAnswer::No, true},
+        {"recent, Cancel", [&] { form->RecentFile1Menu->trigger(); }, DialogAnswer::Cancel, false},
+        {"recent, No", [&] { form->RecentFile1Menu->trigger(); }, DialogAnswer::No, true},
+    };
+    for (const auto& c : cases) {
+        form->Editor1->Lines().load("draft");
+        form->Editor1->SetModified(true);
+        dialogs.answer(c.answer);
+        c.command();
+        EXPECT_EQ(text() != "draft", c.replaced) << c.what;
+        EXPECT_EQ(form->Editor1->Modified(), !c.replaced) << c.what;
+        EXPECT_EQ(dialogs.pendingAnswers(), 0u) << c.what;
+    }
+}
+
+TEST_F(DocumentCommands, YesSavesAsAndTheCommandStopsThere) {
+    const QString other = file(QStringLiteral("other.txt"), "other");
+    const QString saved = files.path() + QStringLiteral("/saved.txt");
+    form->RegistFileNameToHistory(other);
+
+    // Open, Yes, Save As cancelled: no open dialog follows, the text stays changed.
+    type("draft");
+    dialogs.answer(DialogAnswer::Yes);
+    dialogs.answerFile(std::nullopt);
+    form->Open1->trigger();
+    EXPECT_EQ(dialogs.count(Kind::OpenFile), 0u);
+    EXPECT_EQ(text(), "draft");
+    EXPECT_TRUE(form->Editor1->Modified());
+
+    // A recent file, Yes, Save As completed: the entry is not opened, the saved
+    // file becomes entry 1.
+    dialogs.answer(DialogAnswer::Yes);
+    dialogs.answerFile(saved);
+    form->RecentFile1Menu->trigger();
+    EXPECT_EQ(text(), "draft");
+    EXPECT_EQ(readBytes(saved), "draft");
+    EXPECT_EQ(form->windowTitle(), saved);
+    EXPECT_EQ(recent().mid(0, 2), (QStringList{"&1 " + saved, "&2 " + other}));
+
+    // New, Yes, Save As completed: the text stays under its new name.
+    type(" again");
+    const QString second = files.path() + QStringLiteral("/second.txt");
+    dialogs.answer(DialogAnswer::Yes);
+    dialogs.answerFile(second);
+    form->New1->trigger();
+    EXPECT_EQ(text(), "draft again");
+    EXPECT_EQ(form->windowTitle(), second);
+    EXPECT_FALSE(form->Editor1->Modified());
+}
+
+TEST_F(DocumentCommands, CancellingTheOpenDialogChangesNothing) {
+    type("first line\r\nsecond");
+    dialogs.answer(DialogAnswer::No);
+    dialogs.answerFile(std::nullopt);
+    form->Open1->trigger();
+    EXPECT_EQ(text(), "first line\r\nsecond");
+    EXPECT_TRUE(form->Editor1->Modified());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ソルヴィン"));
+    // ColReform put the caret at the start of its line.
+    EXPECT_EQ(form->Editor1->SelStart(), 12);
+}
+
+TEST_F(DocumentCommands, TheEncryptedExtensionIsExactlyLowerCaseSv) {
+    const QString upper = file(QStringLiteral("memo.SV"), "plain");
+    open(upper);
+    EXPECT_EQ(recent().front(), QStringLiteral("&1 ") + upper);
+    type(" text");
+    form->Save1->trigger();
+    EXPECT_EQ(readBytes(upper), "plain text");
+
+    // A ".sv" file opened here is shown byte for byte, stays out of the list, and
+    // Save hands it to the encrypted save instead of writing it as plain text.
+    const QString secret = file(QStringLiteral("memo.sv"), "\x17\x01LOCKED....");
+    open(secret);
+    EXPECT_EQ(text(), "\x17\x01LOCKED....");
+    EXPECT_EQ(recent().front(), QStringLiteral("&1 ") + upper);
+    type("x");
+    form->Save1->trigger();
+    EXPECT_EQ(readBytes(secret), "\x17\x01LOCKED....");
+    EXPECT_EQ(dialogs.count(Kind::SaveFile), 0u);
+
+    // Save As to a ".sv" name goes to the encrypted save too.
+    dialogs.answerFile(files.path() + QStringLiteral("/new.sv"));
+    form->SaveAs1->trigger();
+    EXPECT_FALSE(QFileInfo::exists(files.path() + QStringLiteral("/new.sv")));
+}
+
+TEST_F(DocumentCommands, SaveAfterTheFileWasDeletedAsksForAName) {
+    const QString path = file(QStringLiteral("gone.txt"), "text");
+    open(path);
+    QFile::remove(path);
+    type("!");
+    dialogs.answerFile(std::nullopt);
+    form->Save1->trigger();
+    EXPECT_EQ(dialogs.count(Kind::SaveFile), 1u);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(form->Editor1->Modified());
+}
+
+TEST_F(DocumentCommands, AFailedLoadKeepsTheTextAndTheDocumentState) {
+    const QString first = file(QStringLiteral("first.txt"), "first");
+    open(first);
+    type(" edited");
+    const QString folder = files.path() + QStringLiteral("/a-folder");
+    QDir().mkpath(folder);
+    dialogs.answer(DialogAnswer::No);
+    open(folder); // exists, but cannot be read as a file
+    EXPECT_EQ(dialogs.texts(Kind::Error),
+              (std::vector<QString>{"ファイル " + folder + " は開けません"}));
+    EXPECT_EQ(text(), "first edited");
+    EXPECT_TRUE(form->Editor1->Modified());
+    EXPECT_EQ(form->windowTitle(), first);
+    EXPECT_EQ(form->lastFolder(), files.path() + QLatin1Char('/'));
+    EXPECT_EQ(recent()[1], QStringLiteral("-"));
+    // Save still writes what the user sees, to the file the caption names.
+    form->Save1->trigger();
+    EXPECT_EQ(readBytes(first), "first edited");
+}
+
+TEST_F(DocumentCommands, AFailedSaveLeavesTheOldFileAndTheStateAlone) {
+    const QString path = file(QStringLiteral("keep.txt"), "old content");
+    ::chmod(QFile::encodeName(path).constData(), 0640);
+    open(path);
+    type(" and new");
+    // Save As into a folder that does not exist: nothing changes.
+    dialogs.answerFile(files.path() + QStringLiteral("/missing/x.txt"));
+    form->SaveAs1->trigger();
+    EXPECT_EQ(dialogs.texts(Kind::Error).back(),
+              "ファイル " + files.path() + "/missing/x.txt を作成できません");
+    EXPECT_EQ(form->windowTitle(), path);
+    EXPECT_TRUE(form->Editor1->Modified());
+    EXPECT_EQ(recent()[1], QStringLiteral("-"));
+    // A good save keeps the file's permissions.
+    form->Save1->trigger();
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(DocumentCommands, AFullFileSystemLeavesTheOldFileWhole) {
+    const QString mount = files.path() + QStringLiteral("/small");
+    QDir().mkpath(mount);
+    if (::mount("tmpfs", QFile::encodeName(mount).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const QString path = mount + QStringLiteral("/mail.txt");
+    writeBytes(path, "short mail");
+    open(path);
+    type(std::string(300000, 'x'));
+    form->Save1->trigger();
+    EXPECT_EQ(dialogs.texts(Kind::Error).back(), QStringLiteral("ストリームへの書き込みエラー"));
+    EXPECT_EQ(readBytes(path), "short mail");
+    EXPECT_TRUE(form->Editor1->Modified());
+    EXPECT_EQ(QDir(mount).entryList(QDir::Files).size(), 1);
+    ::umount(QFile::encodeName(mount).constData());
+}
+
+TEST_F(DocumentCommands, ADoubleByteFolderNameSplitsAtTheRealSeparator) {
+    const QString path = file(QStringLiteral("表示/memo.txt"), "x");
+    open(path);
+    EXPECT_EQ(form->lastFolder(), files.path() + QStringLiteral("/表示/"));
+    EXPECT_EQ(form->applicationTitle(), QStringLiteral("memo.txt"));
+    EXPECT_EQ(dialogs.shown().back().request.folder, QString()); // first dialog: no folder yet
+    dialogs.answerFile(std::nullopt);
+    form->Open1->trigger();
+    EXPECT_EQ(dialogs.shown().back().request.folder, files.path() + QStringLiteral("/表示/"));
+}
+
+TEST_F(DocumentCommands, TheHistoryKeepsTheFiveLatestFilesNewestFirst) {
+    QStringList paths;
+    for (int i = 1; i <= 6; ++i)
+        paths << file(QStringLiteral("f%1.txt").arg(i), std::to_string(i));
+    for (const QString& p : paths)
+        open(p);
+    auto caption = [&](int n, int file) { return QStringLiteral("&%1 ").arg(n) + paths[file - 1]; };
+    EXPECT_EQ(recent(), (QStringList{caption(1, 6), caption(2, 5), caption(3, 4), caption(4, 3),
+                                     caption(5, 2)}));
+
+    // The third entry reopened moves to the top; the fourth and fifth stay.
+    form->RecentFile3Menu->trigger();
+    EXPECT_EQ(text(), "4");
+    EXPECT_EQ(form->windowTitle(), paths[3]);
+    EXPECT_EQ(recent(), (QStringList{caption(1, 4), caption(2, 6), caption(3, 5), caption(4, 3),
+                                     caption(5, 2)}));
+
+    // The first entry again: nothing moves.
+    form->RecentFile1Menu->trigger();
+    EXPECT_EQ(recent()[0], caption(1, 4));
+    EXPECT_EQ(recent()[1], caption(2, 6));
+
+    // An entry whose file was deleted: no message, the text and the list stay.
+    QFile::remove(paths[1]);
+    form->RecentFile5Menu->trigger();
+    EXPECT_EQ(text(), "4");
+    EXPECT_EQ(recent()[4], caption(5, 2));
+    EXPECT_EQ(dialogs.count(Kind::Error), 0u);
+}
+
+TEST_F(DocumentCommands, HistoryPathsKeepTheirCaseAndAmpersands) {
+    const QString path = file(QStringLiteral("Mail & Notes/Memo.TXT"), "m");
+    open(path);
+    EXPECT_EQ(form->RecentFile1Menu->text(),
+              QStringLiteral("&1 ") + files.path() + QStringLiteral("/Mail && Notes/Memo.TXT"));
+    form->New1->trigger();
+    form->RecentFile1Menu->trigger();
+    EXPECT_EQ(form->windowTitle(), path);
+    EXPECT_EQ(text(), "m");
+    EXPECT_EQ(recent()[1], QStringLiteral("-")); // a single entry
+}
+
+} // namespace
+} // namespace sorvin
