@@ -2,6 +2,8 @@
 // main window.
 #include "app/MEdit.h"
 
+#include "editor/widget/TEditor.h"
+
 namespace sorvin {
 
 void TForm1::Find1Click() {}
@@ -12,19 +14,37 @@ bool TForm1::Search() {
     return false;
 }
 
-void TForm1::mnuUndoClick() {}
+void TForm1::mnuUndoClick() {
+    Editor1->Undo();
+}
 
-void TForm1::mnuRedoClick() {}
+void TForm1::mnuRedoClick() {
+    Editor1->Redo();
+}
 
-void TForm1::mnuCutClick() {}
+void TForm1::mnuCutClick() {
+    Editor1->CutToClipboard();
+}
 
-void TForm1::mnuCopyClick() {}
+void TForm1::mnuCopyClick() {
+    Editor1->CopyToClipboard();
+}
 
-void TForm1::mnuPasteClick() {}
+void TForm1::mnuPasteClick() {
+    Editor1->PasteFromClipboard();
+}
 
-void TForm1::mnuDeleteClick() {}
+void TForm1::mnuDeleteClick() {
+    Editor1->SetSelText({});
+}
 
-void TForm1::mnuSelectAll1Click() {}
+// A second select-all takes the selection away again.
+void TForm1::mnuSelectAll1Click() {
+    if (Editor1->SelLength() == Editor1->TextLength())
+        Editor1->SetSelLength(0);
+    else
+        Editor1->SelectAll();
+}
 
 void TForm1::mnuGetDayClick() {}
 
