@@ -589,6 +589,8 @@ void TEditor::textReset() {
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    // The caret is placed anew on a new text: report it even where it stood before.
+    m_lastReportedOffset = -1;
     caretChanged();
     emit OnChange();
 }

@@ -667,6 +667,12 @@ TEST_F(TEditorTest, EventsFollowChangesAndMoves) {
     QSignalSpy moves(&editor, &TEditor::OnCaretMoved);
     load("abc\r\ndef");
     EXPECT_GE(changes.count(), 1);
+    // A new text places the caret at its start, also when it stood there before,
+    // so the status bar follows the new text.
+    EXPECT_EQ(moves.count(), 1);
+    load("ghi");
+    EXPECT_EQ(moves.count(), 2);
+    load("abc\r\ndef");
     changes.clear();
     moves.clear();
     type(qs("x"));
