@@ -336,6 +336,8 @@ private:
     // The document's file on disk (documents/DocumentCommands.cpp). A failed load
     // or write throws and leaves the text and the document state as they were.
     void loadDocument(const QString& path);
+    // The prompt as Open and the recent files use it: true when they may go on.
+    bool mayReplaceDocument();
     void writeDocument(const QString& path);
     // Caption, application title, last folder and Save1 for a document that now has a file.
     void showDocumentFile(const QString& path);

@@ -62,6 +62,13 @@ TForm1::SavePrompt TForm1::askToSaveChanges() {
     return SavePrompt::Stop;
 }
 
+bool TForm1::mayReplaceDocument() {
+    const SavePrompt answer = askToSaveChanges();
+    if (answer == SavePrompt::SavedAs)
+        ColReform(); // after Yes, only the wrap width follows
+    return answer == SavePrompt::GoOn;
+}
+
 void TForm1::loadDocument(const QString& path) {
     try {
         // The buffer reads into a new store: on failure the old text stays whole.
@@ -101,15 +108,8 @@ void TForm1::New1Click() {
 }
 
 void TForm1::Open1Click() {
-    switch (askToSaveChanges()) {
-    case SavePrompt::Stop:
+    if (!mayReplaceDocument())
         return;
-    case SavePrompt::SavedAs:
-        ColReform();
-        return;
-    case SavePrompt::GoOn:
-        break;
-    }
     FileDialogRequest request;
     request.title = QStringLiteral("ファイルを開く");
     request.folder = lastFolder();
@@ -172,15 +172,8 @@ void TForm1::RecentFile1MenuClick(QObject* Sender) {
     auto* item = qobject_cast<QAction*>(Sender);
     if (!item)
         return;
-    switch (askToSaveChanges()) {
-    case SavePrompt::Stop:
+    if (!mayReplaceDocument())
         return;
-    case SavePrompt::SavedAs:
-        ColReform();
-        return;
-    case SavePrompt::GoOn:
-        break;
-    }
     // The caption is the list's only copy of the path.
     const QString path = recentFilePath(item->text());
     // A file that is gone is passed over without a word; the entry stays.

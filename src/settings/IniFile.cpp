@@ -21,30 +21,6 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
-constexpr char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-// Names are Shift-JIS: only single-byte characters are folded, because the second
-// byte of a double-byte character may have the value of an ASCII letter.
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    sjis::CharCursor ca(a);
-    sjis::CharCursor cb(b);
-    while (!ca.atEnd() && !cb.atEnd()) {
-        const std::string_view x = ca.current();
-        const std::string_view y = cb.current();
-        if (x.size() != y.size())
-            return false;
-        if (x.size() == 1 ? asciiLower(x[0]) != asciiLower(y[0]) : x != y)
-            return false;
-        ca.next();
-        cb.next();
-    }
-    return ca.atEnd() && cb.atEnd();
-}
-
 // Position of the first single-byte character `c` at or after `from` (a character
 // start), or npos; a second byte with the value of `c` is skipped.
 std::size_t findChar(std::string_view s, char c, std::size_t from = 0) {
@@ -124,7 +100,7 @@ bool isWritable(const std::string& path, const struct stat& st) {
 } // namespace
 
 bool IniFile::namesEqual(std::string_view a, std::string_view b) {
-    return equalsNoCase(a, b);
+    return sjis::equalsNoCase(a, b);
 }
 
 IniWriteError::IniWriteError(std::string path)
@@ -214,7 +190,7 @@ IniFile::Line IniFile::parseLine(std::string text, std::string eol) {
 bool IniFile::findRange(const std::vector<Line>& lines, std::string_view section, Range& range) {
     std::size_t i = 0;
     while (i < lines.size() &&
-           !(lines[i].kind == Kind::Section && equalsNoCase(lines[i].name(), section)))
+           !(lines[i].kind == Kind::Section && sjis::equalsNoCase(lines[i].name(), section)))
         ++i;
     if (i == lines.size())
         return false;
@@ -228,7 +204,7 @@ bool IniFile::findRange(const std::vector<Line>& lines, std::string_view section
 std::size_t IniFile::findKey(const std::vector<Line>& lines, const Range& range,
                              std::string_view key) {
     for (std::size_t i = range.header + 1; i < range.end; ++i) {
-        if (lines[i].kind == Kind::Key && equalsNoCase(lines[i].name(), key))
+        if (lines[i].kind == Kind::Key && sjis::equalsNoCase(lines[i].name(), key))
             return i;
     }
     return npos;
@@ -322,7 +298,8 @@ void IniFile::deleteKey(std::string_view section, std::string_view key) {
     lines.reserve(m_lines.size());
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const bool inSection = i > range.header && i < range.end;
-        if (!(inSection && m_lines[i].kind == Kind::Key && equalsNoCase(m_lines[i].name(), key)))
+        if (!(inSection && m_lines[i].kind == Kind::Key &&
+              sjis::equalsNoCase(m_lines[i].name(), key)))
             lines.push_back(m_lines[i]);
     }
     commit(std::move(lines));
@@ -336,7 +313,7 @@ void IniFile::eraseSection(std::string_view section) {
     bool erasing = false;
     for (const Line& line : m_lines) {
         if (line.kind == Kind::Section)
-            erasing = equalsNoCase(line.name(), section);
+            erasing = sjis::equalsNoCase(line.name(), section);
         if (!erasing)
             lines.push_back(line);
     }

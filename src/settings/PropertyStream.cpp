@@ -22,16 +22,6 @@ std::string lineKey(std::string_view prefix, std::int64_t index) {
     return key;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 std::int32_t storedCount(const IniFile& ini, std::string_view section, std::string_view prefix) {
     return integerOr(ini.readString(section, countKey(prefix), ""), 0);
 }
@@ -101,11 +91,11 @@ std::string loadByteStream(const IniFile& ini, std::string_view section, std::st
         for (std::size_t i = 0; i < line.size(); i += 2) {
             int value = 0;
             if (i + 1 < line.size()) {
-                const int high = hexValue(line[i]);
-                const int low = hexValue(line[i + 1]);
+                const int high = settings::hexDigit(line[i]);
+                const int low = settings::hexDigit(line[i + 1]);
                 value = (high < 0 || low < 0) ? 0 : high * 16 + low;
             } else {
-                value = std::max(hexValue(line[i]), 0);
+                value = std::max(settings::hexDigit(line[i]), 0);
             }
             bytes += static_cast<char>(value);
         }

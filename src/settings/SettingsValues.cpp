@@ -1,4 +1,5 @@
 #include "SettingsValues.h"
+#include "text/ShiftJis.h"
 
 #include "text/Cp932Codec.h"
 
@@ -62,21 +63,7 @@ constexpr std::array<NamedColor, 42> kNamedColors{{
     {"clInfoBk", kSystemColor + 24},
 }};
 
-constexpr char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-// Colour names are plain ASCII, so a byte-wise fold cannot meet a Shift-JIS
-// second byte: any text holding one simply fails to match.
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    }
-    return true;
-}
+} // namespace
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -87,8 +74,6 @@ int hexDigit(char c) {
         return c - 'a' + 10;
     return -1;
 }
-
-} // namespace
 
 ConversionError::ConversionError(std::string value)
     : std::runtime_error("'" + Cp932Codec::toUtf8(value) + "' は整数ではありません"),
@@ -155,7 +140,7 @@ std::string integerToString(std::int32_t value) {
 
 std::optional<Color> colorFromName(std::string_view name) {
     for (const NamedColor& c : kNamedColors) {
-        if (equalsNoCase(c.name, name))
+        if (sjis::equalsNoCase(c.name, name))
             return c.value;
     }
     return std::nullopt;

@@ -48,6 +48,9 @@ inline std::int32_t integerOr(std::string_view text, std::int32_t defaultValue) 
 // Decimal, with a minus sign for negative values.
 std::string integerToString(std::int32_t value);
 
+// The value of a hexadecimal digit (either case), or -1.
+int hexDigit(char c);
+
 // The value of a colour name ("clGray", any ASCII case), or std::nullopt.
 std::optional<Color> colorFromName(std::string_view name);
 // The name of a colour value ("clGray"), or std::nullopt when it has none.

@@ -48,6 +48,14 @@ inline bool isCharStart(std::string_view s, std::size_t from, std::size_t pos) {
     return charStartAt(s, from, pos) == pos;
 }
 
+constexpr char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Equality without regard to ASCII letter case. Only single-byte characters fold:
+// the second byte of a double-byte character may have the value of a letter.
+bool equalsNoCase(std::string_view a, std::string_view b);
+
 // Number of characters in `s`, a double-byte character counting one.
 std::size_t countChars(std::string_view s);
 
