@@ -16,7 +16,7 @@ inline constexpr std::size_t kVerifierSize = 32;
 inline constexpr std::size_t kVerifierSaltSize = 16;
 // About 50 ms per verification on a current desktop core: slow for guessing, still
 // fine for the backup, which runs it on the user-interface thread.
-inline constexpr int kVerifierIterations = 220000;
+inline constexpr int kVerifierIterations = 140000;
 
 using PasswordVerifierBytes = std::array<unsigned char, kVerifierSize>;
 using PasswordSalt = std::array<unsigned char, kVerifierSaltSize>;
