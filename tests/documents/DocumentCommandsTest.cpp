@@ -288,6 +288,29 @@ TEST_F(DocumentCommands, AFullFileSystemLeavesTheOldFileWhole) {
     ::umount(QFile::encodeName(mount).constData());
 }
 
+TEST_F(DocumentCommands, SavingIntoAReadOnlyFolderLeavesTheOldFileWhole) {
+    // A read-only mount refuses even the superuser, unlike permission bits.
+    const QString folder = files.path() + QStringLiteral("/locked");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/mail.txt");
+    writeBytes(path, "old mail");
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount here";
+    if (::mount(nullptr, native.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
+        0) {
+        ::umount(native.constData());
+        GTEST_SKIP() << "cannot remount read-only here";
+    }
+    open(path);
+    type(" changed");
+    form->Save1->trigger();
+    EXPECT_EQ(dialogs.texts(Kind::Error).back(), "ファイル " + path + " を作成できません");
+    EXPECT_EQ(readBytes(path), "old mail");
+    EXPECT_TRUE(form->Editor1->Modified());
+    ::umount(native.constData());
+}
+
 TEST_F(DocumentCommands, ADoubleByteFolderNameSplitsAtTheRealSeparator) {
     const QString path = file(QStringLiteral("表示/memo.txt"), "x");
     open(path);
