@@ -122,7 +122,8 @@ std::size_t breakRow(std::string_view line, std::size_t rowStart, const LineBrea
 }
 
 bool hasTab(std::string_view line) {
-    return std::memchr(line.data(), '\t', line.size()) != nullptr;
+    // An empty view may hold a null pointer, which memchr must not see.
+    return !line.empty() && std::memchr(line.data(), '\t', line.size()) != nullptr;
 }
 
 } // namespace
