@@ -9,7 +9,7 @@ QString fromSjis(std::string_view bytes) {
 }
 
 std::string toSjis(const QString& text) {
-    return Cp932Codec::encode(text.toStdU16String()).bytes;
+    return Cp932Codec::encode(utf16View(text)).bytes;
 }
 
 } // namespace sorvin

@@ -1,6 +1,7 @@
 // Plain-text documents and the recent-file history of the main window.
 #include "app/MEdit.h"
 
+#include "app/SjisText.h"
 #include "app/UserDialogs.h"
 #include "documents/RecentFiles.h"
 #include "editor/widget/TEditor.h"
@@ -21,23 +22,19 @@ const QString kProgramName = QStringLiteral("ソルヴィン");
 const QString kNewFileTitle = QStringLiteral("新規ファイル");
 const QString kTextFilter = QStringLiteral("テキストファイル(.txt)|*.txt|全てのファイル|*.*");
 
-std::u16string_view view(const QString& s) {
-    return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())};
-}
-
 QString folderOf(const QString& path) {
-    const auto part = path::folderPart(view(path));
+    const auto part = path::folderPart(utf16View(path));
     return QString::fromUtf16(part.data(), static_cast<qsizetype>(part.size()));
 }
 
 QString fileNameOf(const QString& path) {
-    const auto part = path::fileName(view(path));
+    const auto part = path::fileName(utf16View(path));
     return QString::fromUtf16(part.data(), static_cast<qsizetype>(part.size()));
 }
 
 // The encrypted extension is ".sv" exactly: ".SV" is a plain file.
 bool hasEncryptedExtension(const QString& path) {
-    return path::extension(view(path)) == u".sv";
+    return path::extension(utf16View(path)) == u".sv";
 }
 
 std::string nativePath(const QString& path) {

@@ -1,21 +1,12 @@
 #include "crypto/DosDateTime.h"
+#include "LocalTime.h"
 
 #include <gtest/gtest.h>
 
 namespace sorvin {
 namespace {
 
-std::time_t localTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
+using test::localTime;
 
 std::uint32_t packed(int year, int month, int day, int hour, int minute, int second) {
     const auto date = static_cast<std::uint32_t>(((year - 1980) << 9) | (month << 5) | day);

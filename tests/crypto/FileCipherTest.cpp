@@ -1,4 +1,5 @@
 #include "crypto/FileCipher.h"
+#include "LocalTime.h"
 
 #include "crypto/DosDateTime.h"
 #include "fileio/FileOps.h"
@@ -17,6 +18,8 @@
 
 namespace sorvin {
 namespace {
+
+using test::localTime;
 
 namespace fs = std::filesystem;
 
@@ -63,18 +66,6 @@ std::time_t lastWrite(const std::string& path) {
     struct stat st;
     EXPECT_EQ(::stat(path.c_str(), &st), 0);
     return st.st_mtim.tv_sec;
-}
-
-std::time_t localTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
 }
 
 // A header of the earlier form: the password field holds `stored` XOR the mask.

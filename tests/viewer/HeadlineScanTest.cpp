@@ -1,4 +1,5 @@
 #include "viewer/HeadlineScan.h"
+#include "JoinLines.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,7 @@ using namespace sorvin;
 
 namespace {
 
-std::string joinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += "\r\n";
-        text += lines[i];
-    }
-    return text;
-}
+using test::joinLines;
 
 // The headline rule applied to the list of lines, as a reference.
 std::vector<HeadlineNode> headlinesByRule(const std::string& text) {

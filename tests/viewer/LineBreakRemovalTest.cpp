@@ -1,4 +1,5 @@
 #include "viewer/LineBreakRemoval.h"
+#include "JoinLines.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,7 @@ using namespace sorvin;
 
 namespace {
 
-std::string joinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += "\r\n";
-        text += lines[i];
-    }
-    return text;
-}
+using test::joinLines;
 
 // Carries out a plan on the line list as the editor would, checking that only blank
 // lines go.
