@@ -128,11 +128,6 @@ bool hasTab(std::string_view line) {
 
 } // namespace
 
-std::size_t nextRowEnd(std::string_view line, std::size_t rowStart, const LineBreakRules& rules) {
-    bool filled = false;
-    return breakRow(line, rowStart, rules, hasTab(line), filled);
-}
-
 std::size_t countRows(std::string_view line, const LineBreakRules& rules) {
     const bool tabs = hasTab(line);
     // Without tabs a line's width is its byte count.

@@ -55,11 +55,6 @@ struct LineBreakRules {
     static LineBreakRules defaults();
 };
 
-// End of the display row that starts at `rowStart` of `line` (offsets within the
-// line, which holds no line-end bytes). Equals line.size() when the rest of the
-// line fits, including punctuation hanging past the width.
-std::size_t nextRowEnd(std::string_view line, std::size_t rowStart, const LineBreakRules& rules);
-
 // Number of display rows of a line while wrapping is on (at least 1).
 std::size_t countRows(std::string_view line, const LineBreakRules& rules);
 

@@ -51,11 +51,6 @@ public:
         m_capacity = m_length = m_gapStart = 0;
     }
 
-    void reserve(std::ptrdiff_t capacity) {
-        if (capacity > m_capacity)
-            reallocate(capacity);
-    }
-
     void insert(std::ptrdiff_t pos, const T* values, std::ptrdiff_t count) {
         if (count <= 0)
             return;
@@ -116,12 +111,6 @@ public:
         return m_body;
     }
     void commitFill(std::ptrdiff_t count) { m_length = m_gapStart = count; }
-
-    // Direct access for bulk building; valid until the next change.
-    T* data() {
-        moveGap(m_length);
-        return m_body;
-    }
 
 private:
     std::ptrdiff_t gapLength() const { return m_capacity - m_length; }

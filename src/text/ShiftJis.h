@@ -14,11 +14,6 @@ constexpr bool isLeadByte(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-// Half-width katakana and kana signs (0xA1-0xDF).
-constexpr bool isHalfWidthKana(unsigned char b) {
-    return b >= 0xA1 && b <= 0xDF;
-}
-
 // Length of the character at `p`, which must lie before `end`. A lead byte takes
 // the next byte as its second half, except when it is the last byte of the range
 // or is followed by a line-end byte: such a lone lead byte is one character of its
@@ -32,11 +27,6 @@ inline std::size_t charLength(const char* p, const char* end) {
 
 inline std::size_t charLength(std::string_view s, std::size_t pos) {
     return charLength(s.data() + pos, s.data() + s.size());
-}
-
-// Width in half-width columns of a character of the given length (tabs aside).
-constexpr int charWidth(std::size_t length) {
-    return static_cast<int>(length);
 }
 
 // Start of the character that holds byte `pos`, found by walking from `lineStart`
