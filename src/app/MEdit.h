@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FormEnvironment.h"
+#include "printing/TStringsPrinter.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,9 +83,8 @@ public:
     void setMailerPath(const QString& path) { m_mailerPath = path; }
     // The password of the automatic backups (Shift-JIS bytes, as in the settings).
     const std::string& backupPassword() const { return m_backupPassword; }
-    // The print component's settings as last read or stored (empty: design values).
-    const std::string& printStream() const { return m_printStream; }
-    void setPrintStream(std::string stream) { m_printStream = std::move(stream); }
+    // The current file's path; empty for a new text.
+    QString documentPath() const;
 
     // The text of a status panel (0 ... 3).
     QString statusPanelText(int index) const;
@@ -109,6 +110,7 @@ public:
     QTreeWidget* Outline1 = nullptr;
     TEditor* Editor1 = nullptr;
     QTimer* Timer1 = nullptr;
+    printing::TStringsPrinter StringsPrinter1;
     QList<QIcon> ImageList1;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
@@ -344,7 +346,8 @@ private:
 
     // FormCreate's and FormDestroy's halves about the settings file (MEditSettings.cpp).
     void readSettings();
-    void applySettings(const AppSettings& settings);
+    // Returns the message of a print-settings stream that could not be read.
+    std::optional<QString> applySettings(const AppSettings& settings);
     void writeSettings();
 
     UserDialogs& m_dialogs;
@@ -359,7 +362,6 @@ private:
     QString m_browserPath;
     QString m_mailerPath;
     std::string m_backupPassword;
-    std::string m_printStream;
     std::uint32_t m_outlineFontColor = 0;
     std::uint32_t m_outlineBkColor = 0;
     bool m_destroyed = false;

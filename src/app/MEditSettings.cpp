@@ -8,6 +8,7 @@
 #include "app/UserDialogs.h"
 #include "editor/widget/QtColors.h"
 #include "editor/widget/TEditor.h"
+#include "printing/ComponentStream.h"
 #include "settings/AppSettings.h"
 
 #include <QAction>
@@ -98,12 +99,13 @@ void TForm1::readSettings() {
             failure = QString::fromUtf8(e.what());
         }
     }
-    applySettings(settings);
+    if (std::optional<QString> streamFailure = applySettings(settings))
+        failure = std::move(streamFailure);
     if (failure)
         m_dialogs.errorBox(*failure);
 }
 
-void TForm1::applySettings(const AppSettings& s) {
+std::optional<QString> TForm1::applySettings(const AppSettings& s) {
     using K = SettingsKey;
     if (s.wasRead(K::Window)) {
         move(s.window.left, s.window.top);
@@ -196,9 +198,15 @@ void TForm1::applySettings(const AppSettings& s) {
         AutoReturnF2->setText(caption);
     }
 
-    // Handed to the print component, which comes with printing.
-    if (s.wasRead(K::PrintSettings))
-        m_printStream = s.printSettings;
+    if (s.wasRead(K::PrintSettings) && !s.printSettings.empty()) {
+        try {
+            StringsPrinter1.readStream(s.printSettings);
+        } catch (const printing::ComponentStreamError& e) {
+            // The component keeps what it read before the fault; the read of
+            // the settings stops here, so the recent files stay empty.
+            return QString::fromUtf8(e.what());
+        }
+    }
 
     if (s.wasRead(K::RecentFiles)) {
         for (std::size_t i = 0; i < RecentFileMenu.size(); ++i) {
@@ -209,6 +217,7 @@ void TForm1::applySettings(const AppSettings& s) {
             RecentFileMenu[i]->setVisible(true);
         }
     }
+    return std::nullopt;
 }
 
 AppSettings TForm1::currentSettings() const {
@@ -245,7 +254,7 @@ AppSettings TForm1::currentSettings() const {
     s.backup = Timer1->isActive();
     s.backupPassword = m_backupPassword;
     s.wordWrap = Editor1->WordWrap();
-    s.printSettings = m_printStream;
+    s.printSettings = StringsPrinter1.toStream();
     for (std::size_t i = 0; i < RecentFileMenu.size(); ++i) {
         const QString caption = RecentFileMenu[i]->text();
         if (!caption.isEmpty())

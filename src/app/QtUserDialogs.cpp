@@ -1,5 +1,6 @@
 #include "app/QtUserDialogs.h"
 
+#include "dialogs/PrintSettingsDialog.h"
 #include "dialogs/Psword.h"
 
 #include <QApplication>
@@ -110,10 +111,15 @@ std::optional<QColor> QtUserDialogs::chooseColor(const QColor& initial) {
     return color;
 }
 
-bool QtUserDialogs::printDialog(TStringsPrinter&, const TextBuffer&) {
-    // The print pack brings its own dialog; until it is part of the program
-    // there is nothing to show, which reads as a cancelled dialog.
-    return false;
+QtUserDialogs::QtUserDialogs() = default;
+QtUserDialogs::~QtUserDialogs() = default;
+
+bool QtUserDialogs::printDialog(printing::TStringsPrinter& printer,
+                                const PrintDocument& document) {
+    if (!m_printerChoice)
+        m_printerChoice = std::make_unique<PrinterChoice>(PrinterChoice::initial());
+    TFormStringsPrint dialog(printer, document, *m_printerChoice, m_owner);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace sorvin

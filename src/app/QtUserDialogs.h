@@ -5,13 +5,19 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace sorvin {
 
 class TPasswordDlg;
+struct PrinterChoice;
 
 // The program's boxes and dialogs, as the platform shows them.
 class QtUserDialogs : public UserDialogs {
 public:
+    QtUserDialogs();
+    ~QtUserDialogs() override;
+
     // The window the boxes belong to (the main window once it exists).
     void setOwner(QWidget* owner) { m_owner = owner; }
     void setPasswordDialog(TPasswordDlg* dialog);
@@ -24,7 +30,7 @@ public:
     PasswordAnswer askPassword() override;
     std::optional<QFont> chooseFont(const QFont& initial) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
-    bool printDialog(TStringsPrinter& printer, const TextBuffer& lines) override;
+    bool printDialog(printing::TStringsPrinter& printer, const PrintDocument& document) override;
 
     // "テキストファイル(.txt)|*.txt|全てのファイル|*.*" as a file dialog's name filters.
     static QStringList nameFilters(const QString& filter);
@@ -34,6 +40,8 @@ private:
 
     QPointer<QWidget> m_owner;
     QPointer<QWidget> m_passwordDialog;
+    // The printer and paper chosen in the print dialog, kept while the program runs.
+    std::unique_ptr<PrinterChoice> m_printerChoice;
 };
 
 } // namespace sorvin

@@ -77,9 +77,18 @@ std::optional<QColor> ScriptedUserDialogs::chooseColor(const QColor&) {
     return answer.chosen ? std::optional<QColor>(answer.color) : std::nullopt;
 }
 
-bool ScriptedUserDialogs::printDialog(TStringsPrinter&, const TextBuffer&) {
-    m_shown.push_back({Kind::Print, {}, {}, {}});
-    return take<PrintAnswer>(Kind::Print).confirmed;
+bool ScriptedUserDialogs::printDialog(printing::TStringsPrinter& printer,
+                                      const PrintDocument& document) {
+    m_shown.push_back({Kind::Print, {}, document.path, {}});
+    m_printDialogSettings.push_back(printer);
+    const PrintAnswer answer = take<PrintAnswer>(Kind::Print);
+    // Like the real dialog, the user works on a copy.
+    printing::TStringsPrinter chosen = printer;
+    if (answer.edit)
+        answer.edit(chosen);
+    if (answer.confirmed)
+        printer = chosen;
+    return answer.confirmed;
 }
 
 } // namespace sorvin

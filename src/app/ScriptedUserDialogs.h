@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/UserDialogs.h"
+#include "printing/TStringsPrinter.h"
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -37,8 +39,11 @@ public:
         bool chosen = false;
         QColor color;
     };
+    // The print dialog: what the user changes in it, and whether it ends with
+    // OK (or printing) rather than Cancel.
     struct PrintAnswer {
         bool confirmed = false;
+        std::function<void(printing::TStringsPrinter&)> edit;
     };
     using Answer = std::variant<DialogAnswer, FileAnswer, PasswordAnswer, FontAnswer, ColorAnswer,
                                 PrintAnswer>;
@@ -57,7 +62,10 @@ public:
     void answerColor(std::optional<QColor> color) {
         m_answers.emplace_back(ColorAnswer{color.has_value(), color.value_or(QColor())});
     }
-    void answerPrint(bool confirmed) { m_answers.emplace_back(PrintAnswer{confirmed}); }
+    void answerPrint(bool confirmed,
+                     std::function<void(printing::TStringsPrinter&)> edit = {}) {
+        m_answers.emplace_back(PrintAnswer{confirmed, std::move(edit)});
+    }
 
     // What was shown, in order.
     const std::vector<Shown>& shown() const { return m_shown; }
@@ -67,6 +75,11 @@ public:
     // Answers still waiting, and the boxes that found an answer of another kind.
     std::size_t pendingAnswers() const { return m_answers.size(); }
     const std::vector<Kind>& mismatches() const { return m_mismatches; }
+    // The settings each print dialog started from, in order. The print dialog's
+    // record holds the document's path as its text.
+    const std::vector<printing::TStringsPrinter>& printDialogSettings() const {
+        return m_printDialogSettings;
+    }
     void clearShown() { m_shown.clear(); }
 
     void messageBox(const QString& text) override;
@@ -77,7 +90,7 @@ public:
     PasswordAnswer askPassword() override;
     std::optional<QFont> chooseFont(const QFont& initial) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
-    bool printDialog(TStringsPrinter& printer, const TextBuffer& lines) override;
+    bool printDialog(printing::TStringsPrinter& printer, const PrintDocument& document) override;
 
 private:
     template <typename T> T take(Kind kind);
@@ -85,6 +98,7 @@ private:
     std::deque<Answer> m_answers;
     std::vector<Shown> m_shown;
     std::vector<Kind> m_mismatches;
+    std::vector<printing::TStringsPrinter> m_printDialogSettings;
 };
 
 } // namespace sorvin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QString>
 
@@ -9,7 +10,17 @@
 namespace sorvin {
 
 class TextBuffer;
+namespace printing {
 class TStringsPrinter;
+}
+
+// What the print dialog prints: the document's lines, and for the header and
+// footer keywords the current file's path (empty for a new text) and the moment.
+struct PrintDocument {
+    const TextBuffer& lines;
+    QString path;
+    QDateTime now;
+};
 
 // The answer to the save-changes question.
 enum class DialogAnswer { Yes, No, Cancel };
@@ -64,9 +75,11 @@ public:
     virtual std::optional<QFont> chooseFont(const QFont& initial) = 0;
     virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
 
-    // The print pack's dialog on the print component and the document's lines:
-    // true when it closed with OK or after printing.
-    virtual bool printDialog(TStringsPrinter& printer, const TextBuffer& lines) = 0;
+    // The print dialog " 印刷(白黒)" on the print component and the document: it
+    // starts from a copy of the component's settings and copies them back when
+    // it closes with OK or after printing, and only then returns true.
+    virtual bool printDialog(printing::TStringsPrinter& printer,
+                             const PrintDocument& document) = 0;
 };
 
 } // namespace sorvin

@@ -128,6 +128,11 @@ void TForm1::Open1Click() {
     ColReform();
 }
 
+QString TForm1::documentPath() const {
+    const QString caption = windowTitle();
+    return caption == kProgramName ? QString() : caption;
+}
+
 void TForm1::Save1Click() {
     const QString path = windowTitle();
     // A new document's caption is the program's name, never a file of its own.

@@ -46,6 +46,12 @@ ReplaceFileError::ReplaceFileError(Stage stage, std::string path)
     : std::runtime_error(messageFor(stage, path)), m_stage(stage), m_path(std::move(path)) {}
 
 void replaceFile(const std::string& path, std::string_view content, FileOps& ops) {
+    replaceFileWith(
+        path, [content](const ContentSink& sink) { return sink(content); }, ops);
+}
+
+void replaceFileWith(const std::string& path,
+                     const std::function<bool(const ContentSink&)>& produce, FileOps& ops) {
     using Stage = ReplaceFileError::Stage;
     std::string target = path;
     struct stat st {};
@@ -81,7 +87,17 @@ void replaceFile(const std::string& path, std::string_view content, FileOps& ops
         }
         failed = ok ? Stage::Write : Stage::Create;
     }
-    ok = ok && writeAll(ops, fd, content) && ops.fsync(fd) == 0;
+    if (ok) {
+        const ContentSink sink = [&](std::string_view bytes) { return writeAll(ops, fd, bytes); };
+        try {
+            ok = produce(sink);
+        } catch (...) {
+            ::close(fd);
+            ops.unlink(temporary);
+            throw;
+        }
+    }
+    ok = ok && ops.fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok && ops.rename(temporary, target) != 0) {
         ok = false;

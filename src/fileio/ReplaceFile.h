@@ -2,6 +2,7 @@
 
 #include "fileio/FileOps.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,5 +34,13 @@ private:
 // (UTF-8, the path's bytes as given).
 void replaceFile(const std::string& path, std::string_view content,
                  FileOps& ops = FileOps::system());
+
+// Takes the bytes for the temporary file, in order; false once a write failed.
+using ContentSink = std::function<bool(std::string_view bytes)>;
+// The same replacement for content made piece by piece (a printed document):
+// `produce` hands its bytes to the sink and returns false when it failed, which
+// leaves the old file as it was.
+void replaceFileWith(const std::string& path, const std::function<bool(const ContentSink&)>& produce,
+                     FileOps& ops = FileOps::system());
 
 } // namespace sorvin

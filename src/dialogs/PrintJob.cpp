@@ -1,0 +1,99 @@
+#include "dialogs/PrintJob.h"
+
+#include "app/SjisText.h"
+#include "fileio/ReplaceFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace sorvin {
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr int kPdfResolution = 1200;
+
+printing::PrintContext contextOf(const PrintDocument& document) {
+    printing::PrintContext context;
+    context.documentPath = toSjis(document.path);
+    const QDate date = document.now.date();
+    const QTime time = document.now.time();
+    context.stamp = {date.year(), date.month(), date.day(), time.hour(), time.minute()};
+    return context;
+}
+
+// A write-only device that hands every write to a sink of the file replacement.
+class SinkDevice : public QIODevice {
+public:
+    explicit SinkDevice(const ContentSink& sink) : m_sink(sink) {}
+    bool failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (m_failed || !m_sink(std::string_view(data, static_cast<std::size_t>(size)))) {
+            m_failed = true;
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    const ContentSink& m_sink;
+    bool m_failed = false;
+};
+
+} // namespace
+
+PrintJob::PrintJob(const printing::TStringsPrinter& settings, const PrintDocument& document,
+                   const QPageLayout& pageLayout)
+    : m_pageLayout(pageLayout), m_renderer(settings.Font),
+      m_layout(settings, document.lines, m_renderer.geometry(pageLayout), contextOf(document)) {}
+
+void PrintJob::requirePages() {
+    if (!m_layout.nextSelected(0))
+        throw PrintError("印刷するページがありません");
+}
+
+int PrintJob::printTo(QPagedPaintDevice& device) {
+    requirePages();
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw PrintError("印刷を開始できません");
+    const double dotsPerMm = device.logicalDpiX() / kMmPerInch;
+    int printed = 0;
+    for (auto ordinal = m_layout.nextSelected(0); ordinal;
+         ordinal = m_layout.nextSelected(*ordinal)) {
+        if (printed > 0 && !device.newPage())
+            throw PrintError("印刷を続けられません");
+        m_renderer.draw(painter, m_layout.page(*ordinal), QPointF(0, 0), dotsPerMm);
+        ++printed;
+    }
+    if (!painter.end())
+        throw PrintError("印刷を終了できません");
+    return printed;
+}
+
+int PrintJob::printToPdf(const QString& path) {
+    requirePages();
+    int printed = 0;
+    replaceFileWith(QFile::encodeName(path).toStdString(), [&](const ContentSink& sink) {
+        SinkDevice device(sink);
+        device.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&device);
+            writer.setResolution(kPdfResolution);
+            writer.setPageLayout(m_pageLayout);
+            writer.setCreator(QStringLiteral("Sorvin"));
+            writer.setTitle(QFileInfo(path).fileName());
+            printed = printTo(writer);
+        }
+        return !device.failed();
+    });
+    return printed;
+}
+
+} // namespace sorvin
