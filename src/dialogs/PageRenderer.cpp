@@ -1,6 +1,7 @@
 #include "dialogs/PageRenderer.h"
 
 #include "app/SjisText.h"
+#include "editor/widget/FontSubstitutions.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -22,6 +23,8 @@ constexpr double kDesignDpi = 96;
 } // namespace
 
 PageRenderer::PageRenderer(const printing::TPrintFont& font) {
+    // The stored names are the classic Windows ones.
+    registerFontSubstitutions();
     m_font.setFamily(fromSjis(font.Name));
     m_font.setBold((font.Style & settings::kFontBold) != 0);
     m_font.setItalic((font.Style & settings::kFontItalic) != 0);
