@@ -5,24 +5,42 @@
 #include "text/ShiftJis.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cctype>
+#include <cstring>
 
 namespace sorvin {
 namespace {
 
-bool hasHighByte(std::string_view line) {
-    return std::any_of(line.begin(), line.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
+// The end of the line that starts at `from`: its CR or LF, or the text's end.
 std::size_t lineEndAt(std::string_view text, std::size_t from) {
-    const std::size_t end = text.find_first_of("\r\n", from);
-    return end == std::string_view::npos ? text.size() : end;
+    const char* begin = text.data() + from;
+    const std::size_t rest = text.size() - from;
+    const void* lf = std::memchr(begin, '\n', rest);
+    const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rest;
+    const void* cr = std::memchr(begin, '\r', lfAt);
+    return from + (cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : lfAt);
 }
 
 } // namespace
 
 std::vector<MailRiskEntry> findMailRisks(std::string_view text, const Highlighter& highlighter,
                                          const MailRiskOptions& options) {
+    // The characters a reserve word can begin with: a line without one of them
+    // holds no reserve word and needs no tokenising.
+    std::bitset<256> singleStarts;
+    std::bitset<65536> doubleStarts;
+    for (const std::string& word : highlighter.reserveWords().storedEntries()) {
+        if (word.empty())
+            continue;
+        const auto b = static_cast<unsigned char>(word[0]);
+        if (sjis::charLength(word, 0) == 2)
+            doubleStarts.set(b << 8 | static_cast<unsigned char>(word[1]));
+        else
+            singleStarts.set(b).set(static_cast<unsigned char>(sjis::asciiLower(word[0])))
+                .set(static_cast<unsigned char>(std::toupper(b)));
+    }
+
     std::vector<MailRiskEntry> entries;
     std::vector<Token> tokens;
     const int tabs = std::max(1, options.tabSpaceCount);
@@ -33,41 +51,72 @@ std::vector<MailRiskEntry> findMailRisks(std::string_view text, const Highlighte
         if (options.lineLimit > 0 && line.size() > options.lineLimit)
             entries.push_back({static_cast<std::int64_t>(start), lineIndex, 0,
                                static_cast<std::uint32_t>(line.size()), MailRisk::LongLine});
-        if (hasHighByte(line)) {
-            highlighter.tokenize(line, tokens);
-            auto token = tokens.begin();
-            int column = 0;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        const std::size_t lineFirstEntry = entries.size();
+        // One walk over the line's characters. Without tokens it stops at the first
+        // character that may begin a reserve word and answers true: the line is
+        // then walked again with its tokens.
+        const auto walk = [&](bool withTokens) {
+            auto reserve = tokens.begin();
+            const auto nextReserve = [&] {
+                if (!withTokens)
+                    return line.size();
+                while (reserve != tokens.end() && reserve->kind != TokenKind::Reserve)
+                    ++reserve;
+                return reserve == tokens.end() ? line.size() : reserve->start;
+            };
+            std::size_t reserveStart = nextReserve();
+            int tabExtra = 0; // a column is the byte offset plus what the tabs before it add
+            const auto add = [&](std::size_t pos, std::size_t length, MailRisk why) {
+                entries.push_back({static_cast<std::int64_t>(start + pos), lineIndex,
+                                   static_cast<std::int32_t>(pos) + tabExtra,
+                                   static_cast<std::uint32_t>(length), why});
+            };
+            const auto passTab = [&](std::size_t pos) {
+                tabExtra += tabs - (static_cast<int>(pos) + tabExtra) % tabs - 1;
+            };
             for (std::size_t pos = 0; pos < line.size();) {
-                while (token != tokens.end() && token->end() <= pos)
-                    ++token;
-                const auto b = static_cast<unsigned char>(line[pos]);
-                std::size_t length = sjis::charLength(line, pos);
-                MailRiskEntry entry{static_cast<std::int64_t>(start + pos), lineIndex, column,
-                                    static_cast<std::uint32_t>(length), MailRisk::MachineDependent};
-                bool risky = true;
-                if (token != tokens.end() && token->kind == TokenKind::Reserve &&
-                    token->start == pos) {
-                    length = token->length;
-                    entry.length = static_cast<std::uint32_t>(length);
-                } else if (mailsafe::isHalfWidthKana(b)) {
-                    entry.why = MailRisk::HalfWidthKana;
-                    if (const auto r = mailsafe::replacementAt(line, pos))
-                        entry.length = static_cast<std::uint32_t>(r->length);
-                } else if (length == 2 && !mailsafe::isJisX0208(b, static_cast<unsigned char>(line[pos + 1]))) {
-                    entry.why = MailRisk::NotInIso2022Jp;
-                } else {
-                    risky = false;
+                if (pos == reserveStart) {
+                    add(pos, reserve->length, MailRisk::MachineDependent);
+                    for (const std::size_t stop = pos + reserve->length; pos < stop; ++pos)
+                        if (bytes[pos] == '\t')
+                            passTab(pos);
+                    ++reserve;
+                    reserveStart = nextReserve();
+                    continue;
                 }
-                if (risky)
-                    entries.push_back(entry);
-                // Columns advance over the whole place, character by character.
-                const std::size_t stop = pos + (risky ? entry.length : length);
-                while (pos < stop) {
-                    const std::size_t n = sjis::charLength(line, pos);
-                    column += line[pos] == '\t' ? tabs - column % tabs : static_cast<int>(n);
-                    pos += n;
+                const unsigned char b = bytes[pos];
+                const bool pair = sjis::isLeadByte(b) && pos + 1 < line.size() &&
+                                  bytes[pos + 1] != '\r' && bytes[pos + 1] != '\n';
+                if (!withTokens && (pair ? doubleStarts[b << 8 | bytes[pos + 1]] : singleStarts[b]))
+                    return true;
+                if (b < 0x80) {
+                    if (b == '\t')
+                        passTab(pos);
+                    ++pos;
+                } else if (mailsafe::isHalfWidthKana(b)) {
+                    // A run of half-width kana is one place: one word, one replacement.
+                    std::size_t stop = pos + 1;
+                    while (stop < line.size() && mailsafe::isHalfWidthKana(bytes[stop]) &&
+                           stop != reserveStart &&
+                           (withTokens || !singleStarts[bytes[stop]]))
+                        ++stop;
+                    add(pos, stop - pos, MailRisk::HalfWidthKana);
+                    pos = stop;
+                } else if (pair) {
+                    if (!mailsafe::isJisX0208(b, bytes[pos + 1]))
+                        add(pos, 2, MailRisk::NotInIso2022Jp);
+                    pos += 2;
+                } else {
+                    ++pos; // a lead byte at the line's end, or 0x80, 0xA0, 0xFD-0xFF
                 }
             }
+            return false;
+        };
+        if (walk(false)) {
+            entries.resize(lineFirstEntry);
+            highlighter.tokenize(line, tokens);
+            walk(true);
         }
         if (end >= text.size())
             break;
@@ -81,10 +130,15 @@ std::optional<std::string> mailRiskReplacement(std::string_view text, const Mail
         static_cast<std::size_t>(entry.offset) + entry.length > text.size())
         return std::nullopt;
     const std::string_view place = text.substr(static_cast<std::size_t>(entry.offset), entry.length);
-    auto r = mailsafe::replacementAt(place, 0);
-    if (!r || r->length != place.size())
-        return std::nullopt;
-    return std::move(r->bytes);
+    std::string out;
+    for (std::size_t pos = 0; pos < place.size();) {
+        const auto r = mailsafe::replacementAt(place, pos);
+        if (!r || pos + r->length > place.size())
+            return std::nullopt;
+        out += r->bytes;
+        pos += r->length;
+    }
+    return out;
 }
 
 std::string replaceMailRisks(std::string_view text, const std::vector<MailRiskEntry>& entries,

@@ -25,7 +25,7 @@ struct MailRiskEntry {
     std::int64_t offset = 0; // text offset of the place's first byte
     std::int64_t line = 0;   // 0-based
     std::int32_t column = 0; // 0-based, half-width columns, tabs expanded
-    std::uint32_t length = 0; // bytes of the place (a half-width kana with its voiced mark, a long reserve word)
+    std::uint32_t length = 0; // bytes of the place (a run of half-width kana, a long reserve word)
     MailRisk why = MailRisk::MachineDependent;
     bool operator==(const MailRiskEntry&) const = default;
 };
@@ -37,9 +37,9 @@ struct MailRiskOptions {
 };
 
 // The risky places of a text (Shift-JIS, lines ended by CR LF, CR or LF), in text
-// order, one entry per place: a machine-dependent character first, then a
-// half-width kana, then a character outside ISO-2022-JP. A line of ASCII alone
-// holds none, so it costs a scan for a high byte.
+// order, one entry per place: a machine-dependent character (a reserve word),
+// a run of half-width kana, or a character outside ISO-2022-JP. A line of ASCII
+// alone holds none, so it costs a scan for a high byte.
 std::vector<MailRiskEntry> findMailRisks(std::string_view text, const Highlighter& highlighter,
                                          const MailRiskOptions& options = {});
 

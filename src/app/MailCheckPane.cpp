@@ -67,8 +67,8 @@ QVariant MailRiskModel::data(const QModelIndex& index, int role) const {
         return QString::fromUtf8(mailRiskReason(e.why).data(),
                                  static_cast<qsizetype>(mailRiskReason(e.why).size()));
     case Replacement: {
-        // Only the bytes of this place and the one after (a voiced mark) are read.
-        const std::ptrdiff_t end = std::min<std::ptrdiff_t>(e.offset + e.length + 1, m_text.length());
+        // Only the bytes of this place are read.
+        const std::ptrdiff_t end = std::min<std::ptrdiff_t>(e.offset + e.length, m_text.length());
         MailRiskEntry local = e;
         local.offset = 0;
         const auto r = mailRiskReplacement(m_text.rangeView(e.offset, end), local);

@@ -26,8 +26,7 @@ TEST(MailRiskCheck, FindsEachKindOfPlaceWithLineAndColumn) {
     const auto entries = findMailRisks(text, highlighter());
     const std::vector<MailRiskEntry> expected = {
         {2, 0, 2, 2, MailRisk::MachineDependent},  // ①
-        {8, 1, 8, 2, MailRisk::HalfWidthKana},     // ｶﾞ after a tab
-        {10, 1, 10, 1, MailRisk::HalfWidthKana},   // ｷ
+        {8, 1, 8, 3, MailRisk::HalfWidthKana},     // ｶﾞｷ after a tab, one word
         {13, 2, 0, 2, MailRisk::NotInIso2022Jp},   // 髙
         {17, 2, 4, 2, MailRisk::MachineDependent}, // ㈱
     };
@@ -70,5 +69,19 @@ TEST(MailRiskCheck, ReplacesEveryPlaceThatHasAReplacement) {
     std::size_t replaced = 0;
     const std::string fixed = replaceMailRisks(text, findMailRisks(text, highlighter()), &replaced);
     EXPECT_EQ(fixed, sj("(1)と(株)、パソコン、髙橋\r\n"));
-    EXPECT_EQ(replaced, 6u);
+    EXPECT_EQ(replaced, 3u);
+}
+
+// A line is tokenised only when a character may begin a reserve word; a list
+// with a single-byte word must still be found, in either letter case.
+TEST(MailRiskCheck, FindsReserveWordsOfAnyList) {
+    const Highlighter custom(ReserveWordList({"abc", sj("ｶﾅ")}));
+    const std::string text = "x ABC y\r\nabcd abc\r\n" + sj("ｱｶﾅ ｶﾅ");
+    const std::vector<MailRiskEntry> expected = {
+        {2, 0, 2, 3, MailRisk::MachineDependent},
+        {14, 1, 5, 3, MailRisk::MachineDependent},
+        {19, 2, 0, 3, MailRisk::HalfWidthKana},    // ｱｶﾅ: not the word itself
+        {23, 2, 4, 2, MailRisk::MachineDependent}, // ｶﾅ
+    };
+    EXPECT_EQ(findMailRisks(text, custom), expected);
 }

@@ -36,12 +36,14 @@ TEST(MailCheckTest, listsReplacesAllInOneUndoStepAndFollowsTheText) {
     form->PreSendCheck->trigger();
     MailCheckPane& pane = form->mailCheckPane();
     EXPECT_TRUE(pane.isVisibleTo(form.get()));
-    ASSERT_EQ(pane.model().rowCount(), 7); // ①, ㈱, ｶ, ﾀ, ｶ, ﾅ, 髙
+    ASSERT_EQ(pane.model().rowCount(), 4); // ①, ㈱, ｶﾀｶﾅ, 髙
     EXPECT_EQ(cell(*form, 0, MailRiskModel::Character), QStringLiteral("①"));
     EXPECT_EQ(cell(*form, 0, MailRiskModel::Replacement), QStringLiteral("(1)"));
     EXPECT_EQ(cell(*form, 0, MailRiskModel::CharColumn), QStringLiteral("7"));
-    EXPECT_EQ(cell(*form, 6, MailRiskModel::Character), QStringLiteral("髙"));
-    EXPECT_EQ(cell(*form, 6, MailRiskModel::Replacement), QString());
+    EXPECT_EQ(cell(*form, 2, MailRiskModel::Character), QStringLiteral("ｶﾀｶﾅ"));
+    EXPECT_EQ(cell(*form, 2, MailRiskModel::Replacement), QStringLiteral("カタカナ"));
+    EXPECT_EQ(cell(*form, 3, MailRiskModel::Character), QStringLiteral("髙"));
+    EXPECT_EQ(cell(*form, 3, MailRiskModel::Replacement), QString());
 
     pane.findChild<QPushButton*>(QStringLiteral("MailCheckReplaceAll"))->click();
     EXPECT_EQ(form->Editor1->Lines().wholeText(), sj("会議は(1)、(株)カタカナ商事の髙橋様と。\r\n"));
