@@ -358,6 +358,8 @@ private:
     // Caption, application title, last folder and Save1 for a document that now has a file.
     void showDocumentFile(const QString& path);
 
+    // A text just loaded that is ISO-2022-JP becomes Shift-JIS, as every text is here.
+    void convertIso2022JpText();
     // The file of an export (a copy as sent, ISO-2022-JP), or nothing when cancelled.
     std::optional<QString> askExportFile(const QString& title);
 

@@ -10,6 +10,7 @@
 #include "text/Iso2022Jp.h"
 
 #include <QFile>
+#include <QStatusBar>
 #include <QTableView>
 
 namespace sorvin {
@@ -65,6 +66,15 @@ void TForm1::SaveWrappedClick() {
     // A copy: the document, its file and its state stay as they are.
     replaceFile(QFile::encodeName(*path).toStdString(),
                 textWithRowBreaks(Editor1->Lines(), Editor1->Layout()));
+}
+
+void TForm1::convertIso2022JpText() {
+    TextBuffer& text = Editor1->Lines();
+    if (!iso2022jp::looksLikeIso2022Jp(text.wholeTextView()))
+        return;
+    text.load(iso2022jp::toShiftJis(text.wholeTextView()));
+    StatusBar1->showMessage(QStringLiteral("JIS (ISO-2022-JP) のファイルを Shift-JIS に変換して開きました"),
+                            5000);
 }
 
 void TForm1::SaveJisClick() {

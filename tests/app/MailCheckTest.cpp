@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,30 @@ TEST(MailCheckTest, jisExportWritesOrRefusesWithThePlaces) {
     EXPECT_TRUE(dialogs.shown().back().text.contains(QStringLiteral("2 行 2 バイト目")));
     EXPECT_TRUE(form->mailCheckPane().isVisibleTo(form.get()));
     EXPECT_EQ(form->mailCheckPane().model().rowCount(), 1);
+}
+
+} // namespace
+} // namespace sorvin
+
+namespace sorvin {
+namespace {
+
+TEST(MailCheckTest, openRecognisesIso2022JpAndKeepsShiftJis) {
+    test::ProgramFolder program;
+    ScriptedUserDialogs dialogs;
+    auto form = program.makeForm(dialogs);
+    const QString path = program.folder() + QStringLiteral("mail.txt");
+    test::writeBytes(path, "Subject\r\n\x1B$B$\"$$\x1B(B ok\r\n");
+    dialogs.answerFile(path);
+    form->Open1->trigger();
+    EXPECT_EQ(form->Editor1->Lines().wholeText(), "Subject\r\n" + sj("あい") + " ok\r\n");
+    EXPECT_FALSE(form->Editor1->Modified());
+    EXPECT_TRUE(form->StatusBar1->currentMessage().contains(QStringLiteral("JIS")));
+    // A Shift-JIS text with an escape byte of its own is left alone.
+    test::writeBytes(path, "\x1B$B" + sj("あ"));
+    dialogs.answerFile(path);
+    form->Open1->trigger();
+    EXPECT_EQ(form->Editor1->Lines().wholeText(), "\x1B$B" + sj("あ"));
 }
 
 } // namespace
