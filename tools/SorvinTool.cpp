@@ -1,17 +1,21 @@
 #include "SorvinTool.h"
 
 #include "aids/CharCount.h"
+#include "aids/MailRiskCheck.h"
 #include "crypto/FileCipher.h"
 #include "editor/Highlighter.h"
 #include "editor/LineBreaker.h"
 #include "editor/TextBuffer.h"
 #include "editor/WrapLayout.h"
+#include "fileio/ReplaceFile.h"
 #include "text/Cp932Codec.h"
 #include "text/ShiftJis.h"
 #include "viewer/HeadlineScan.h"
 
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <sys/stat.h>
 #include <system_error>
@@ -25,6 +29,7 @@ constexpr int kBadInput = 2;
 
 const char* const kUsage = "usage: sorvin-tool wrap [--width N] [--nowrap] FILE\n"
                            "       sorvin-tool check FILE\n"
+                           "       sorvin-tool check --fix FILE\n"
                            "       sorvin-tool headlines FILE\n"
                            "       sorvin-tool count FILE\n"
                            "       sorvin-tool encrypt FILE\n"
@@ -149,6 +154,38 @@ int checkCommand(const std::string& file, std::ostream& out) {
     return unsafe ? 1 : 0;
 }
 
+// Replaces every risky place that has a safe replacement, in the file's own bytes
+// (line ends and all else untouched), and prints each change.
+int fixCommand(const std::string& file, std::ostream& out) {
+    requireReadableFile(file);
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    if (!in.good() && !in.eof())
+        throw BadInput{file + ": " + std::strerror(errno)};
+    MailRiskOptions options;
+    options.lineLimit = 0;
+    const Highlighter highlighter;
+    const auto entries = findMailRisks(text, highlighter, options);
+    std::size_t replaced = 0;
+    const std::string fixed = replaceMailRisks(text, entries, &replaced);
+    for (const MailRiskEntry& entry : entries) {
+        const auto replacement = mailRiskReplacement(text, entry);
+        if (!replacement)
+            continue;
+        out << (entry.line + 1) << ':' << (entry.column + 1) << '\t'
+            << Cp932Codec::toUtf8(text.substr(static_cast<std::size_t>(entry.offset), entry.length))
+            << '\t' << Cp932Codec::toUtf8(*replacement) << '\n';
+    }
+    if (replaced > 0) {
+        try {
+            replaceFile(file, fixed);
+        } catch (const ReplaceFileError& e) {
+            throw BadInput{e.what()};
+        }
+    }
+    return 0;
+}
+
 int headlinesCommand(const std::string& file, std::ostream& out) {
     TextBuffer buffer;
     load(buffer, file);
@@ -207,6 +244,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     try {
         if (command == "wrap")
             return wrapCommand(args, out);
+        if (command == "check" && args.size() == 3 && args[1] == "--fix")
+            return fixCommand(args[2], out);
         if (args.size() != 2) {
             err << kUsage;
             return kBadInput;

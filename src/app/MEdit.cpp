@@ -310,6 +310,10 @@ void TForm1::buildMenus() {
                     QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Save1Click);
     SaveAs1 = addItem(File1, "SaveAs1", QStringLiteral("名前を付けて保存(&A)"), none,
                       &TForm1::SaveAs1Click);
+    SaveWrapped = addItem(File1, "SaveWrapped", QStringLiteral("折り返し位置で改行して保存"), none,
+                          &TForm1::SaveWrappedClick);
+    SaveJis = addItem(File1, "SaveJis", QStringLiteral("JIS (ISO-2022-JP) で保存"), none,
+                      &TForm1::SaveJisClick);
     // The print caption ends in a blank.
     Print1 = addItem(File1, "Print1", QStringLiteral("印刷 "), none, &TForm1::Print1Click);
     Exit1 = addItem(File1, "Exit1", QStringLiteral("終了(&Q)"), none, &TForm1::Exit1Click);
@@ -367,6 +371,11 @@ void TForm1::buildMenus() {
         addItem(Edit1, "CountChar2", QStringLiteral("総文字数算出"), none, &TForm1::CountCharClick);
     SelCountChar = addItem(Edit1, "SelCountChar", QStringLiteral("選択部分文字数算出"), none,
                            &TForm1::SelCountCharClick);
+    PreSendCheck = addItem(Edit1, "PreSendCheck", QStringLiteral("送信前チェック"),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
+                           &TForm1::PreSendCheckClick);
+    CopyWrapped = addItem(Edit1, "CopyWrapped", QStringLiteral("折り返し位置で改行してコピー"), none,
+                          &TForm1::CopyWrappedClick);
     N6 = addSeparator(Edit1, "N6");
     FontChange1 = addItem(Edit1, "FontChange1", QStringLiteral("フォントの設定(&F)"), none,
                           &TForm1::FontChange1Click);
@@ -448,6 +457,9 @@ void TForm1::buildPopupMenus() {
         addItem(m, "CountChar", QStringLiteral("総文字数算出"), none, &TForm1::CountCharClick);
     SelectChrCount = addItem(m, "SelectChrCount", QStringLiteral("選択部分文字数算出"), none,
                              &TForm1::SelCountCharClick);
+    PreSendCheckPopup = addItem(m, "PreSendCheckPopup", QStringLiteral("送信前チェック"),
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
+                                &TForm1::PreSendCheckClick);
     N16 = addSeparator(m, "N16");
     SetFont =
         addItem(m, "SetFont", QStringLiteral("フォントの設定"), none, &TForm1::FontChange1Click);

@@ -33,6 +33,7 @@ class QTreeWidget;
 namespace sorvin {
 
 class TEditor;
+class MailCheckPane;
 class TForm2;
 class TForm3;
 class TPasswordDlg;
@@ -149,6 +150,8 @@ public:
     QAction* SecretOpen = nullptr;
     QAction* SecretSave = nullptr;
     QAction* N1 = nullptr;
+    QAction* SaveWrapped = nullptr;
+    QAction* SaveJis = nullptr;
     std::array<QAction*, 5> RecentFileMenu{}; // RecentFile1Menu ... RecentFile5Menu
     QAction* RecentFile1Menu = nullptr;
     QAction* RecentFile2Menu = nullptr;
@@ -173,6 +176,8 @@ public:
     QAction* N13 = nullptr;
     QAction* CountChar2 = nullptr;
     QAction* SelCountChar = nullptr;
+    QAction* PreSendCheck = nullptr;
+    QAction* CopyWrapped = nullptr;
     QAction* N6 = nullptr;
     QAction* FontChange1 = nullptr;
     QAction* N9 = nullptr;
@@ -217,6 +222,7 @@ public:
     QAction* N11 = nullptr;
     QAction* CountChar = nullptr;
     QAction* SelectChrCount = nullptr;
+    QAction* PreSendCheckPopup = nullptr;
     QAction* N16 = nullptr;
     QAction* SetFont = nullptr;
 
@@ -284,6 +290,12 @@ public slots:
     void SBrowserClick();
     void Editor1DblClick();
 
+    // --- the pre-send check, copies as sent, ISO-2022-JP (MailCheckCommands.cpp)
+    void PreSendCheckClick();
+    void CopyWrappedClick();
+    void SaveWrappedClick();
+    void SaveJisClick();
+
     // --- dialogs and printing (dialogs/DialogCommands.cpp)
     void SettingClick();
     void HelpClick();
@@ -300,6 +312,9 @@ public:
     std::size_t AnsiSearch(std::string_view pattern, std::string_view text,
                            std::int64_t startPos) const;
     std::vector<std::size_t> SearchPos(std::string_view text, std::string_view pattern) const;
+
+    // The pre-send check's pane, made on first use.
+    MailCheckPane& mailCheckPane();
 
     // The settings as they stand now, as FormDestroy writes them.
     AppSettings currentSettings() const;
@@ -344,6 +359,11 @@ private:
     // Caption, application title, last folder and Save1 for a document that now has a file.
     void showDocumentFile(const QString& path);
 
+    // A text just loaded that is ISO-2022-JP becomes Shift-JIS, as every text is here.
+    void convertIso2022JpText();
+    // The file of an export (a copy as sent, ISO-2022-JP), or nothing when cancelled.
+    std::optional<QString> askExportFile(const QString& title);
+
     // FormCreate's and FormDestroy's halves about the settings file (MEditSettings.cpp).
     void readSettings();
     // Returns the message of a print-settings stream that could not be read.
@@ -355,6 +375,7 @@ private:
     TForm2* m_form2 = nullptr;
     TForm3* m_form3 = nullptr;
     TPasswordDlg* m_passwordDlg = nullptr;
+    MailCheckPane* m_mailCheckPane = nullptr;
 
     std::array<QLabel*, 4> m_panels{};
     std::vector<ShortcutBinding> m_shortcuts;

@@ -73,6 +73,7 @@ void TForm1::loadDocument(const QString& path) {
     } catch (const std::system_error&) {
         throw std::runtime_error(("ファイル " + path + " は開けません").toStdString());
     }
+    convertIso2022JpText();
     Editor1Change(); // the scroll-bar rule
 }
 

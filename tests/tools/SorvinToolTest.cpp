@@ -115,3 +115,24 @@ TEST_F(SorvinTool, BadInputGetsOneLineAndNonZeroExit) {
     const auto r = run({"count", dir + "/missing.txt"});
     EXPECT_EQ(r.err, "sorvin-tool: " + dir + "/missing.txt: No such file or directory\n");
 }
+
+TEST_F(SorvinTool, CheckFixReplacesInPlaceAndKeepsEverythingElse) {
+    // "①と㈱" LF, "ｶﾞ" CR LF, "髙" (no safe form), a lone LF kept as it is.
+    const std::string before = "\x87\x40\x82\xC6\x87\x8A\n\xB6\xDE\r\n\xFB\xFC\n";
+    const std::string path = file("f.txt", before);
+    auto r = run({"check", "--fix", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1:1\t①\t(1)\n1:5\t㈱\t(株)\n2:1\tｶﾞ\tガ\n");
+    std::ifstream in(path, std::ios::binary);
+    const std::string after{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(after, "(1)\x82\xC6(\x8A\x94)\n\x83\x4B\r\n\xFB\xFC\n");
+    // A second run finds nothing more to change.
+    r = run({"check", "--fix", path});
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(SorvinTool, CheckFixRefusesWhatItCannotRead) {
+    const auto r = run({"check", "--fix", (m_dir / "missing.txt").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("missing.txt"), std::string::npos);
+}

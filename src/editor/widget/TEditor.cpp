@@ -635,7 +635,11 @@ QString TEditor::bytesToClipboardText(std::string_view bytes) const {
 void TEditor::CopyToClipboard() {
     if (m_anchor == m_caret)
         return;
-    QApplication::clipboard()->setText(bytesToClipboardText(SelText()));
+    CopyBytesToClipboard(SelText());
+}
+
+void TEditor::CopyBytesToClipboard(std::string_view bytes) const {
+    QApplication::clipboard()->setText(bytesToClipboardText(bytes));
 }
 
 void TEditor::CutToClipboard() {

@@ -95,6 +95,7 @@ public:
 
     // --- rows and caret
     std::ptrdiff_t RowCount() const { return m_layout.rowCount(); }
+    const WrapLayout& Layout() const { return m_layout; }
     int VisibleRows() const;
     int VisibleColumns() const;
     std::ptrdiff_t CaretRow() const;
@@ -128,6 +129,8 @@ public:
     void CutToClipboard();
     void CopyToClipboard();
     void PasteFromClipboard();
+    // Puts Shift-JIS bytes on the clipboard as text, the way a copy does.
+    void CopyBytesToClipboard(std::string_view bytes) const;
 
     // --- search and tokens
     // `text` is Shift-JIS; `options` a set of FindDown, FindMatchCase, FindWholeWord,
