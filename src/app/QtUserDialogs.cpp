@@ -1,6 +1,6 @@
 #include "app/QtUserDialogs.h"
 
-#include "dialogs/Psword.h"
+#include "dialogs/PasswordDialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -92,7 +92,7 @@ PasswordAnswer QtUserDialogs::askPassword() {
     if (!dialog)
         return {};
     const bool accepted = dialog->exec() == QDialog::Accepted;
-    return {accepted, dialog->passwordText()};
+    return {accepted, dialog->takePassword()};
 }
 
 std::optional<QFont> QtUserDialogs::chooseFont(const QFont& initial) {
