@@ -1,5 +1,7 @@
 #include "crypto/FileCipher.h"
 
+#include "crypto/BesideTask.h"
+#include "crypto/CipherBody.h"
 #include "crypto/DosDateTime.h"
 #include "fileio/FileOps.h"
 #include "crypto/PasswordVerifier.h"
@@ -10,7 +12,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <future>
 #include <memory>
 #include <openssl/crypto.h>
 #include <optional>
@@ -34,37 +35,6 @@ constexpr std::size_t kFieldSize = 32;
 constexpr std::size_t kStreamBufferSize = std::size_t{1} << 20;
 static_assert(kStreamBufferSize % kCipherBlockSize == 0);
 constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
-
-// The key laid out over one whole block, so the body is combined word by word.
-struct KeyBlock {
-    alignas(8) unsigned char bytes[kCipherBlockSize];
-
-    explicit KeyBlock(std::string_view password) {
-        for (std::size_t i = 0; i < kCipherBlockSize; ++i)
-            bytes[i] = static_cast<unsigned char>(password[i % password.size()]);
-    }
-    ~KeyBlock() { OPENSSL_cleanse(bytes, sizeof bytes); }
-};
-
-// Combines `count` bytes that start at a block boundary of the body.
-void xorBody(char* data, std::size_t count, const KeyBlock& key) {
-    while (count > 0) {
-        const std::size_t block = count < kCipherBlockSize ? count : kCipherBlockSize;
-        std::size_t i = 0;
-        for (; i + 8 <= block; i += 8) {
-            std::uint64_t a;
-            std::uint64_t b;
-            std::memcpy(&a, data + i, 8);
-            std::memcpy(&b, key.bytes + i, 8);
-            a ^= b;
-            std::memcpy(data + i, &a, 8);
-        }
-        for (; i < block; ++i)
-            data[i] = static_cast<char>(data[i] ^ key.bytes[i]);
-        data += block;
-        count -= block;
-    }
-}
 
 // Closes a descriptor when it goes out of scope.
 class Descriptor {
@@ -211,7 +181,7 @@ public:
     // file, combining them with the key. The source must hold exactly that many:
     // a file that shrank or grew meanwhile is not converted.
     // `stop` is asked before each buffer and ends the stream early when it says so.
-    bool streamBody(std::uint64_t count, const KeyBlock& key,
+    bool streamBody(std::uint64_t count, const CipherBodyKey& key,
                     const std::function<bool()>& stop = {}) {
         char* buffer = m_buffer.get();
         while (count > 0) {
@@ -221,7 +191,7 @@ public:
             const auto got = readFull(m_ops, m_source.get(), buffer, want);
             if (!got || *got != want)
                 return false;
-            xorBody(buffer, want, key);
+            key.apply(buffer, want);
             if (!write(buffer, want))
                 return false;
             count -= want;
@@ -345,21 +315,6 @@ void fillHeader(char* buffer, const PasswordVerifierBytes& verifier, std::uint32
     std::memcpy(out + kFieldOffset, verifier.data(), kFieldSize);
 }
 
-// Runs the deliberately slow password work on a short-lived thread while the
-// body streams, so it costs no time beside the disk. The future is always waited
-// for before the call that started it returns. Without a thread it runs when asked.
-template <typename Work> auto beside(Work work) {
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, work);
-    }
-}
-
-template <typename T> bool isReady(const std::future<T>& future) {
-    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
 bool maskedPasswordMatches(const unsigned char* field, std::string_view password) {
     // The field ends at its first zero byte as stored; a password byte equal to
     // the mask was stored as zero and so cuts the field short.
@@ -405,7 +360,7 @@ CipherHeaderCheck CheckCipherHeader(const char* header, std::string_view passwor
     const bool accepted = *form == kFormVerifier
                               ? passwordMatchesVerifier(in + kFieldOffset, password)
                               : maskedPasswordMatches(in + kFieldOffset, password);
-    return {accepted, readStamp(in)};
+    return {accepted, readStamp(in), *form == kFormMasked};
 }
 
 bool EncryptFileInPlace(const std::string& path, std::string_view password, bool keepOld) {
@@ -421,7 +376,7 @@ bool EncryptFileInPlace(const std::string& path, std::string_view password, bool
         return false;
     const std::uint32_t stamp = dosStampFromTime(conversion.status().st_mtim.tv_sec);
     auto verifier = beside([password] { return makePasswordVerifier(password); });
-    const KeyBlock key(password);
+    const CipherBodyKey key(password);
     // The header goes in last, over zeros, once the verifier is ready.
     char header[kCipherHeaderSize] = {};
     if (!conversion.createTemp() || !conversion.write(header, kCipherHeaderSize) ||
@@ -472,7 +427,7 @@ int DecryptFileInPlace(const std::string& path, std::string_view password, bool 
     if (verdict && !*verdict)
         return kDecryptRefused;
     const auto refused = [&] { return (verdict || isReady(verifying)) && !accepted(); };
-    const KeyBlock key(password);
+    const CipherBodyKey key(password);
     const bool streamed =
         conversion.createTemp() &&
         conversion.streamBody(conversion.size() - kCipherHeaderSize, key, refused);

@@ -39,6 +39,7 @@ inline constexpr int kDecryptFailed = 2;  // anything else
 struct CipherHeaderCheck {
     bool accepted = false;
     std::uint32_t stamp = 0; // from a recognised header only, else 0
+    bool earlierForm = false; // a recognised header of the earlier form 0x00
 };
 
 // Encrypts the plain file at `path` under `password`. With `keepOld` the plain
