@@ -40,12 +40,28 @@ bool writeAll(FileOps& ops, int fd, std::string_view content) {
     return true;
 }
 
+class TempFileSink : public ReplaceSink {
+public:
+    TempFileSink(FileOps& ops, int fd, const std::string& path)
+        : m_ops(ops), m_fd(fd), m_path(path) {}
+    void write(std::string_view bytes) override {
+        if (!writeAll(m_ops, m_fd, bytes))
+            throw ReplaceFileError(ReplaceFileError::Stage::Write, m_path);
+    }
+
+private:
+    FileOps& m_ops;
+    int m_fd;
+    const std::string& m_path;
+};
+
 } // namespace
 
 ReplaceFileError::ReplaceFileError(Stage stage, std::string path)
     : std::runtime_error(messageFor(stage, path)), m_stage(stage), m_path(std::move(path)) {}
 
-void replaceFile(const std::string& path, std::string_view content, FileOps& ops) {
+void replaceFileWith(const std::string& path, const std::function<void(ReplaceSink&)>& produce,
+                     mode_t newFileMode, FileOps& ops) {
     using Stage = ReplaceFileError::Stage;
     std::string target = path;
     struct stat st {};
@@ -64,7 +80,7 @@ void replaceFile(const std::string& path, std::string_view content, FileOps& ops
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = temporaryName(target);
-        fd = ops.open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ops.open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -81,7 +97,17 @@ void replaceFile(const std::string& path, std::string_view content, FileOps& ops
         }
         failed = ok ? Stage::Write : Stage::Create;
     }
-    ok = ok && writeAll(ops, fd, content) && ops.fsync(fd) == 0;
+    if (ok) {
+        try {
+            TempFileSink sink(ops, fd, path);
+            produce(sink);
+        } catch (...) {
+            ::close(fd);
+            ops.unlink(temporary);
+            throw;
+        }
+    }
+    ok = ok && ops.fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok && ops.rename(temporary, target) != 0) {
         ok = false;
@@ -91,6 +117,11 @@ void replaceFile(const std::string& path, std::string_view content, FileOps& ops
         ops.unlink(temporary);
         throw ReplaceFileError(failed, path);
     }
+}
+
+void replaceFile(const std::string& path, std::string_view content, FileOps& ops) {
+    replaceFileWith(
+        path, [content](ReplaceSink& sink) { sink.write(content); }, 0666, ops);
 }
 
 } // namespace sorvin

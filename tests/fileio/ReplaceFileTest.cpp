@@ -166,3 +166,33 @@ TEST_F(ReplaceFileTest, FullFileSystemLeavesTheOldFileWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(mnt), {}), 1);
     ::umount(mnt.c_str());
 }
+
+TEST_F(ReplaceFileTest, StreamedPiecesMakeTheFileAndANewOneTakesTheGivenMode) {
+    const fs::path p = m_dir / "secret.sv";
+    replaceFileWith(
+        p.string(),
+        [](ReplaceSink& sink) {
+            sink.write("head");
+            sink.write("");
+            sink.write(std::string(70000, 'b'));
+        },
+        0600);
+    EXPECT_EQ(readAll(p), "head" + std::string(70000, 'b'));
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ReplaceFileTest, AProducerThatThrowsLeavesTheOldFileAndNoTemporaryFile) {
+    const fs::path p = m_dir / "keep.sv";
+    std::ofstream(p, std::ios::binary) << "precious";
+    EXPECT_THROW(replaceFileWith(p.string(),
+                                 [](ReplaceSink& sink) {
+                                     sink.write("partial");
+                                     throw std::runtime_error("no verifier");
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ(readAll(p), "precious");
+    EXPECT_EQ(entries(), 1u);
+}
