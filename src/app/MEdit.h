@@ -81,6 +81,10 @@ public:
     void setMailerPath(const QString& path) { m_mailerPath = path; }
     // The password of the automatic backups (Shift-JIS bytes, as in the settings).
     const std::string& backupPassword() const { return m_backupPassword; }
+    // The automatic backup's switch: on starts Timer1 with a fresh ten-minute
+    // interval, off stops it (the settings dialog's check box).
+    void setAutoBackup(bool on);
+    bool autoBackup() const;
     // The print component's settings as last read or stored (empty: design values).
     const std::string& printStream() const { return m_printStream; }
     void setPrintStream(std::string stream) { m_printStream = std::move(stream); }
