@@ -311,6 +311,13 @@ TEST_F(FileCipherTest, DerivedNamesFollowTheExtensionRule) {
         {"", "notes", "notes.org", "notes.crp"},
         {"a.b", "notes", "notes.org", "notes.crp"},
         {"a.b", "x.y.sv", "x.y.org", "x.y.crp"},
+        // Native names are bytes: the UTF-8 bytes of あ, 表 and ソ look like
+        // Shift-JIS lead bytes, and must not swallow the "/" or "." after them.
+        {"a.bあ", "notes", "notes.org", "notes.crp"},
+        {"", "あ.sv", "あ.org", "あ.crp"},
+        {"表示", "表.sv", "表.org", "表.crp"},
+        {"", "ソ.txt", "ソ.org", "ソ.crp"},
+        {"Café😀", "😀.é", "😀.org", "😀.crp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder + "/" + c.name);
@@ -340,6 +347,25 @@ TEST_F(FileCipherTest, DerivedNamesFollowTheExtensionRule) {
         for (const auto& n : {c.org, c.crp})
             fs::remove(folder + "/" + n);
     }
+}
+
+// Read as Shift-JIS, "dir/a.bあ/notes" has its extension start at "dir/a", so
+// the conversion once replaced an unrelated "dir/a.$$$" and kept its copy as
+// "dir/a.org".
+TEST_F(FileCipherTest, FilesBesideAFolderWithAJapaneseNameAreLeftAlone) {
+    fs::create_directories(at("dir/a.bあ"));
+    const std::string path = at("dir/a.bあ/notes");
+    writeFile(path, "plain");
+    for (const char* name : {"dir/a.$$$", "dir/a.crp"})
+        writeFile(at(name), "unrelated");
+    ASSERT_TRUE(EncryptFileInPlace(path, "pw", true));
+    ASSERT_EQ(DecryptFileInPlace(path, "pw", true), kDecryptDone);
+    EXPECT_EQ(readFile(path), "plain");
+    EXPECT_EQ(readFile(at("dir/a.bあ/notes.org")), "plain");
+    EXPECT_TRUE(exists(at("dir/a.bあ/notes.crp")));
+    for (const char* name : {"dir/a.$$$", "dir/a.crp"})
+        EXPECT_EQ(readFile(at(name)), "unrelated") << name;
+    EXPECT_FALSE(exists(at("dir/a.org")));
 }
 
 // The temporary file is private to the call: files of the user that happen to
