@@ -4,6 +4,7 @@
 #include "crypto/CipherBody.h"
 #include "crypto/DosDateTime.h"
 #include "fileio/FileOps.h"
+#include "fileio/PrivateTempFile.h"
 #include "crypto/PasswordVerifier.h"
 #include "text/PathParts.h"
 
@@ -94,14 +95,6 @@ bool writeFull(FileOps& ops, int fd, const char* buffer, std::size_t count) {
     return true;
 }
 
-void syncFolderOf(const std::string& path) {
-    const std::string_view part = path::folderPart(path);
-    const std::string folder = part.empty() ? std::string(".") : std::string(part);
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid())
-        ::fsync(dir.get()); // the rename is done; this only makes it durable sooner
-}
-
 // The file a symbolic link points to: converting the link's own name would put
 // the encrypted file in place of the link and leave the plain target as it was.
 std::string resolveLink(const std::string& path) {
@@ -116,29 +109,28 @@ std::string resolveLink(const std::string& path) {
     return result;
 }
 
-// One in-place conversion: the source file, the ".$$$" file that takes the
-// converted content, and the kept copy. Until commit() succeeds, everything this
-// conversion created is removed again, so a failure leaves the folder as it was.
+// One in-place conversion: the source file, the private temporary file that
+// takes the converted content, and the kept copy. Until commit() succeeds,
+// everything this conversion created is removed again, so a failure leaves the
+// folder as it was; a conversion killed midway leaves no temporary name behind.
 class Conversion {
 public:
     Conversion(FileOps& ops, const std::string& path)
-        : m_ops(ops), m_path(resolveLink(path)), m_tempPath(path::changeExtension(m_path, ".$$$")),
-          m_buffer(new char[kStreamBufferSize]) {}
+        : m_ops(ops), m_path(resolveLink(path)), m_buffer(new char[kStreamBufferSize]),
+          m_temp(ops) {}
 
     Conversion(const Conversion&) = delete;
     Conversion& operator=(const Conversion&) = delete;
 
     ~Conversion() {
-        m_temp.reset();
-        if (m_tempCreated && !m_committed)
-            m_ops.unlink(m_tempPath);
         if (!m_keptPath.empty() && !m_committed)
             m_ops.unlink(m_keptPath);
     }
 
     bool openSource() {
-        // A file named "x.$$$" would be its own temporary file.
-        if (m_tempPath == m_path)
+        // The rename needs only the folder's permission; a file the user protected
+        // from writing must not be replaced all the same.
+        if (::faccessat(AT_FDCWD, m_path.c_str(), W_OK, AT_EACCESS) != 0)
             return false;
         m_source.reset(m_ops.open(m_path, O_RDONLY | O_CLOEXEC));
         if (!m_source.valid() || ::fstat(m_source.get(), &m_status) != 0)
@@ -150,31 +142,15 @@ public:
     std::uint64_t size() const { return static_cast<std::uint64_t>(m_status.st_size); }
     int source() const { return m_source.get(); }
 
-    // Creates the ".$$$" file afresh, replacing any file of that name, with the
-    // permissions (and where allowed the owner) of the source.
-    bool createTemp() {
-        if (m_ops.unlink(m_tempPath) != 0 && errno != ENOENT)
-            return false;
-        // O_EXCL: never write through a link that appeared under the name.
-        const mode_t mode = m_status.st_mode & 07777;
-        m_temp.reset(m_ops.open(m_tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (!m_temp.valid())
-            return false;
-        m_tempCreated = true;
-        if (::fchown(m_temp.get(), m_status.st_uid, m_status.st_gid) != 0) {
-            // Only the owner may give a file away; the file then stays ours.
-        }
-        // The umask may have cleared bits of the mode given to open.
-        return ::fchmod(m_temp.get(), mode) == 0;
-    }
+    bool createTemp() { return m_temp.create(m_path); }
 
     bool write(const char* data, std::size_t count) {
-        return writeFull(m_ops, m_temp.get(), data, count);
+        return writeFull(m_ops, m_temp.fd(), data, count);
     }
 
     // Writes the header over the placeholder at the start of the temporary file.
     bool writeHeaderAtStart(const char* header) {
-        return ::lseek(m_temp.get(), 0, SEEK_SET) == 0 && write(header, kCipherHeaderSize);
+        return ::lseek(m_temp.fd(), 0, SEEK_SET) == 0 && write(header, kCipherHeaderSize);
     }
 
     // Streams `count` bytes of the source from its read position to the temporary
@@ -208,41 +184,41 @@ public:
         if (m_unsynced < kWritebackStep)
             return;
         // Whole file: pages already on their way are skipped.
-        ::sync_file_range(m_temp.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(m_temp.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
         m_unsynced = 0;
     }
 
     // Waits until the data written so far is on the disk, while the password work
     // may still run; the closing fsync then has only the header and metadata left.
     void settle() {
-        ::sync_file_range(m_temp.get(), 0, 0,
+        ::sync_file_range(m_temp.fd(), 0, 0,
                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
                               SYNC_FILE_RANGE_WAIT_AFTER);
     }
 
-    // Sets the last-write time when there is one, then flushes and closes the
-    // temporary file: its content must be on disk before it takes the name.
+    // Gives the temporary file the source's owner and permissions and the
+    // last-write time when there is one, then flushes it: its content must be on
+    // disk before it takes the name.
     bool finishTemp(std::optional<std::time_t> lastWrite) {
+        if (!m_temp.takeOwnerAndMode(m_status))
+            return false;
         if (lastWrite) {
             const struct timespec times[2] = {{0, UTIME_OMIT}, {*lastWrite, 0}};
-            if (::futimens(m_temp.get(), times) != 0)
+            if (::futimens(m_temp.fd(), times) != 0)
                 return false;
         }
-        if (m_ops.fsync(m_temp.get()) != 0)
-            return false;
-        return m_temp.close();
+        return m_temp.sync();
     }
 
     // Puts the temporary file in the place of the source. The old content is linked
     // (or copied) to the kept name first; rename() then swaps the names in one step,
-    // so the content is never only in the ".$$$" file.
+    // so the content is never only in the temporary file.
     bool commit(std::string_view keptExtension) {
         if (!keptExtension.empty() && !keepOld(path::changeExtension(m_path, keptExtension)))
             return false;
-        if (m_ops.rename(m_tempPath, m_path) != 0)
+        if (!m_temp.moveOver(m_path))
             return false;
         m_committed = true;
-        syncFolderOf(m_path);
         return true;
     }
 
@@ -278,14 +254,12 @@ private:
 
     FileOps& m_ops;
     std::string m_path;
-    std::string m_tempPath;
     std::string m_keptPath; // set once this conversion made the kept copy
     std::unique_ptr<char[]> m_buffer;
     Descriptor m_source;
-    Descriptor m_temp;
+    PrivateTempFile m_temp;
     struct stat m_status {};
     std::size_t m_unsynced = 0; // bytes written since the last writeback step
-    bool m_tempCreated = false;
     bool m_committed = false;
 };
 

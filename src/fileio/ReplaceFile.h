@@ -34,12 +34,14 @@ public:
 };
 
 // Replaces (or creates) the file at `path` with the bytes that `produce` hands
-// to the sink, as often as it likes: the bytes go to a temporary file in the same
-// folder, are flushed to disk, take the old file's permissions (a new file gets
-// `newFileMode` under the umask), and only then is the temporary file renamed
-// over the target. A symbolic link is written through to the file it names. At
-// no moment does the target hold a partial content; on failure, also when
-// `produce` throws, the temporary file is removed and the exception propagates.
+// to the sink, as often as it likes. The bytes go to a private temporary file in
+// the same folder that no other process can see until it is complete; it is
+// flushed to disk, takes the old file's owner and permissions (a new file gets
+// `newFileMode` under the umask), and only then is renamed over the target. A
+// symbolic link is written through to the file it names. A target the user may
+// not write is refused and left alone. At no moment does the target hold a
+// partial content. If `produce` throws, the target is untouched, nothing is
+// left beside it, and the exception propagates.
 // what() is "ファイル <path> を作成できません" or "ストリームへの書き込みエラー"
 // (UTF-8, the path's bytes as given).
 void replaceFileWith(const std::string& path, const std::function<void(ReplaceSink&)>& produce,

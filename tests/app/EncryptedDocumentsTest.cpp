@@ -3,10 +3,10 @@
 // After every step no file on disk may hold the plain text.
 #include "AppTestSupport.h"
 
+#include "../support/FailingFileOps.h"
 #include "crypto/EncryptedFile.h"
 #include "editor/widget/TEditor.h"
 #include "settings/AppSettings.h"
-#include "support/FailingFileOps.h"
 
 #include <QAction>
 #include <QDir>

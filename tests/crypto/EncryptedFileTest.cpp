@@ -1,9 +1,9 @@
 #include "crypto/EncryptedFile.h"
 
+#include "../settings/TempFolder.h"
+#include "../support/FailingFileOps.h"
 #include "crypto/FileCipher.h"
 #include "fileio/ReplaceFile.h"
-#include "settings/TempFolder.h"
-#include "support/FailingFileOps.h"
 
 #include <gtest/gtest.h>
 
