@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileio/FileOps.h"
+
 #include <QDateTime>
 #include <QRect>
 #include <QString>
@@ -20,6 +22,9 @@ struct FormEnvironment {
     std::function<QDateTime()> clock;
     // The usable area of the primary display (the desktop without task bars).
     std::function<QRect()> workArea;
+    // The file-system calls of the encrypted files and the backups; a test makes
+    // one of them fail.
+    FileOps* fileOps = &FileOps::system();
 
     // The environment of the running program: its executable, the system clock
     // and the primary screen.

@@ -86,6 +86,10 @@ public:
     const std::string& backupPassword() const { return m_backupPassword; }
     // The current file's path; empty for a new text.
     QString documentPath() const;
+    // The automatic backup's switch: on starts Timer1 with a fresh ten-minute
+    // interval, off stops it (the settings dialog's check box).
+    void setAutoBackup(bool on);
+    bool autoBackup() const;
 
     // The text of a status panel (0 ... 3).
     QString statusPanelText(int index) const;

@@ -180,12 +180,8 @@ std::optional<QString> TForm1::applySettings(const AppSettings& s) {
         setFontStyle(editorFont, s.editorFont.style);
     Editor1->SetEditorFont(editorFont);
 
-    if (s.wasRead(K::Backup)) {
-        if (s.backup)
-            Timer1->start();
-        else
-            Timer1->stop();
-    }
+    if (s.wasRead(K::Backup))
+        setAutoBackup(s.backup);
     if (s.wasRead(K::BackupPassword))
         m_backupPassword = s.backupPassword;
 
@@ -251,7 +247,7 @@ AppSettings TForm1::currentSettings() const {
     s.editorFont = {toSjis(editorFont.family()), fontSize(editorFont), fontStyle(editorFont),
                     Editor1->FontColor()};
 
-    s.backup = Timer1->isActive();
+    s.backup = autoBackup();
     s.backupPassword = m_backupPassword;
     s.wordWrap = Editor1->WordWrap();
     s.printSettings = StringsPrinter1.toStream();

@@ -2,7 +2,7 @@
 
 #include "app/MEdit.h"
 #include "dialogs/Help.h"
-#include "dialogs/Psword.h"
+#include "dialogs/PasswordDialog.h"
 #include "dialogs/Unit2.h"
 
 namespace sorvin {

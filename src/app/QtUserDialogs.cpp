@@ -1,7 +1,7 @@
 #include "app/QtUserDialogs.h"
 
+#include "dialogs/PasswordDialog.h"
 #include "dialogs/PrintSettingsDialog.h"
-#include "dialogs/Psword.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -93,7 +93,7 @@ PasswordAnswer QtUserDialogs::askPassword() {
     if (!dialog)
         return {};
     const bool accepted = dialog->exec() == QDialog::Accepted;
-    return {accepted, dialog->passwordText()};
+    return {accepted, dialog->takePassword()};
 }
 
 std::optional<QFont> QtUserDialogs::chooseFont(const QFont& initial) {

@@ -1,7 +1,10 @@
 #include "crypto/FileCipher.h"
 
+#include "crypto/BesideTask.h"
+#include "crypto/CipherBody.h"
 #include "crypto/DosDateTime.h"
 #include "fileio/FileOps.h"
+#include "fileio/PrivateTempFile.h"
 #include "crypto/PasswordVerifier.h"
 #include "text/PathParts.h"
 
@@ -10,7 +13,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <future>
 #include <memory>
 #include <openssl/crypto.h>
 #include <optional>
@@ -34,37 +36,6 @@ constexpr std::size_t kFieldSize = 32;
 constexpr std::size_t kStreamBufferSize = std::size_t{1} << 20;
 static_assert(kStreamBufferSize % kCipherBlockSize == 0);
 constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
-
-// The key laid out over one whole block, so the body is combined word by word.
-struct KeyBlock {
-    alignas(8) unsigned char bytes[kCipherBlockSize];
-
-    explicit KeyBlock(std::string_view password) {
-        for (std::size_t i = 0; i < kCipherBlockSize; ++i)
-            bytes[i] = static_cast<unsigned char>(password[i % password.size()]);
-    }
-    ~KeyBlock() { OPENSSL_cleanse(bytes, sizeof bytes); }
-};
-
-// Combines `count` bytes that start at a block boundary of the body.
-void xorBody(char* data, std::size_t count, const KeyBlock& key) {
-    while (count > 0) {
-        const std::size_t block = count < kCipherBlockSize ? count : kCipherBlockSize;
-        std::size_t i = 0;
-        for (; i + 8 <= block; i += 8) {
-            std::uint64_t a;
-            std::uint64_t b;
-            std::memcpy(&a, data + i, 8);
-            std::memcpy(&b, key.bytes + i, 8);
-            a ^= b;
-            std::memcpy(data + i, &a, 8);
-        }
-        for (; i < block; ++i)
-            data[i] = static_cast<char>(data[i] ^ key.bytes[i]);
-        data += block;
-        count -= block;
-    }
-}
 
 // Closes a descriptor when it goes out of scope.
 class Descriptor {
@@ -124,14 +95,6 @@ bool writeFull(FileOps& ops, int fd, const char* buffer, std::size_t count) {
     return true;
 }
 
-void syncFolderOf(const std::string& path) {
-    const std::string_view part = path::folderPart(path);
-    const std::string folder = part.empty() ? std::string(".") : std::string(part);
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid())
-        ::fsync(dir.get()); // the rename is done; this only makes it durable sooner
-}
-
 // The file a symbolic link points to: converting the link's own name would put
 // the encrypted file in place of the link and leave the plain target as it was.
 std::string resolveLink(const std::string& path) {
@@ -146,29 +109,28 @@ std::string resolveLink(const std::string& path) {
     return result;
 }
 
-// One in-place conversion: the source file, the ".$$$" file that takes the
-// converted content, and the kept copy. Until commit() succeeds, everything this
-// conversion created is removed again, so a failure leaves the folder as it was.
+// One in-place conversion: the source file, the private temporary file that
+// takes the converted content, and the kept copy. Until commit() succeeds,
+// everything this conversion created is removed again, so a failure leaves the
+// folder as it was; a conversion killed midway leaves no temporary name behind.
 class Conversion {
 public:
     Conversion(FileOps& ops, const std::string& path)
-        : m_ops(ops), m_path(resolveLink(path)), m_tempPath(path::changeExtension(m_path, ".$$$")),
-          m_buffer(new char[kStreamBufferSize]) {}
+        : m_ops(ops), m_path(resolveLink(path)), m_buffer(new char[kStreamBufferSize]),
+          m_temp(ops) {}
 
     Conversion(const Conversion&) = delete;
     Conversion& operator=(const Conversion&) = delete;
 
     ~Conversion() {
-        m_temp.reset();
-        if (m_tempCreated && !m_committed)
-            m_ops.unlink(m_tempPath);
         if (!m_keptPath.empty() && !m_committed)
             m_ops.unlink(m_keptPath);
     }
 
     bool openSource() {
-        // A file named "x.$$$" would be its own temporary file.
-        if (m_tempPath == m_path)
+        // The rename needs only the folder's permission; a file the user protected
+        // from writing must not be replaced all the same.
+        if (::faccessat(AT_FDCWD, m_path.c_str(), W_OK, AT_EACCESS) != 0)
             return false;
         m_source.reset(m_ops.open(m_path, O_RDONLY | O_CLOEXEC));
         if (!m_source.valid() || ::fstat(m_source.get(), &m_status) != 0)
@@ -180,38 +142,22 @@ public:
     std::uint64_t size() const { return static_cast<std::uint64_t>(m_status.st_size); }
     int source() const { return m_source.get(); }
 
-    // Creates the ".$$$" file afresh, replacing any file of that name, with the
-    // permissions (and where allowed the owner) of the source.
-    bool createTemp() {
-        if (m_ops.unlink(m_tempPath) != 0 && errno != ENOENT)
-            return false;
-        // O_EXCL: never write through a link that appeared under the name.
-        const mode_t mode = m_status.st_mode & 07777;
-        m_temp.reset(m_ops.open(m_tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (!m_temp.valid())
-            return false;
-        m_tempCreated = true;
-        if (::fchown(m_temp.get(), m_status.st_uid, m_status.st_gid) != 0) {
-            // Only the owner may give a file away; the file then stays ours.
-        }
-        // The umask may have cleared bits of the mode given to open.
-        return ::fchmod(m_temp.get(), mode) == 0;
-    }
+    bool createTemp() { return m_temp.create(m_path); }
 
     bool write(const char* data, std::size_t count) {
-        return writeFull(m_ops, m_temp.get(), data, count);
+        return writeFull(m_ops, m_temp.fd(), data, count);
     }
 
     // Writes the header over the placeholder at the start of the temporary file.
     bool writeHeaderAtStart(const char* header) {
-        return ::lseek(m_temp.get(), 0, SEEK_SET) == 0 && write(header, kCipherHeaderSize);
+        return ::lseek(m_temp.fd(), 0, SEEK_SET) == 0 && write(header, kCipherHeaderSize);
     }
 
     // Streams `count` bytes of the source from its read position to the temporary
     // file, combining them with the key. The source must hold exactly that many:
     // a file that shrank or grew meanwhile is not converted.
     // `stop` is asked before each buffer and ends the stream early when it says so.
-    bool streamBody(std::uint64_t count, const KeyBlock& key,
+    bool streamBody(std::uint64_t count, const CipherBodyKey& key,
                     const std::function<bool()>& stop = {}) {
         char* buffer = m_buffer.get();
         while (count > 0) {
@@ -221,7 +167,7 @@ public:
             const auto got = readFull(m_ops, m_source.get(), buffer, want);
             if (!got || *got != want)
                 return false;
-            xorBody(buffer, want, key);
+            key.apply(buffer, want);
             if (!write(buffer, want))
                 return false;
             count -= want;
@@ -238,41 +184,41 @@ public:
         if (m_unsynced < kWritebackStep)
             return;
         // Whole file: pages already on their way are skipped.
-        ::sync_file_range(m_temp.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(m_temp.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
         m_unsynced = 0;
     }
 
     // Waits until the data written so far is on the disk, while the password work
     // may still run; the closing fsync then has only the header and metadata left.
     void settle() {
-        ::sync_file_range(m_temp.get(), 0, 0,
+        ::sync_file_range(m_temp.fd(), 0, 0,
                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
                               SYNC_FILE_RANGE_WAIT_AFTER);
     }
 
-    // Sets the last-write time when there is one, then flushes and closes the
-    // temporary file: its content must be on disk before it takes the name.
+    // Gives the temporary file the source's owner and permissions and the
+    // last-write time when there is one, then flushes it: its content must be on
+    // disk before it takes the name.
     bool finishTemp(std::optional<std::time_t> lastWrite) {
+        if (!m_temp.takeOwnerAndMode(m_status))
+            return false;
         if (lastWrite) {
             const struct timespec times[2] = {{0, UTIME_OMIT}, {*lastWrite, 0}};
-            if (::futimens(m_temp.get(), times) != 0)
+            if (::futimens(m_temp.fd(), times) != 0)
                 return false;
         }
-        if (m_ops.fsync(m_temp.get()) != 0)
-            return false;
-        return m_temp.close();
+        return m_temp.sync();
     }
 
     // Puts the temporary file in the place of the source. The old content is linked
     // (or copied) to the kept name first; rename() then swaps the names in one step,
-    // so the content is never only in the ".$$$" file.
+    // so the content is never only in the temporary file.
     bool commit(std::string_view keptExtension) {
         if (!keptExtension.empty() && !keepOld(path::changeExtension(m_path, keptExtension)))
             return false;
-        if (m_ops.rename(m_tempPath, m_path) != 0)
+        if (!m_temp.moveOver(m_path))
             return false;
         m_committed = true;
-        syncFolderOf(m_path);
         return true;
     }
 
@@ -308,14 +254,12 @@ private:
 
     FileOps& m_ops;
     std::string m_path;
-    std::string m_tempPath;
     std::string m_keptPath; // set once this conversion made the kept copy
     std::unique_ptr<char[]> m_buffer;
     Descriptor m_source;
-    Descriptor m_temp;
+    PrivateTempFile m_temp;
     struct stat m_status {};
     std::size_t m_unsynced = 0; // bytes written since the last writeback step
-    bool m_tempCreated = false;
     bool m_committed = false;
 };
 
@@ -343,21 +287,6 @@ void fillHeader(char* buffer, const PasswordVerifierBytes& verifier, std::uint32
     for (std::size_t i = 0; i < 4; ++i)
         out[kStampOffset + i] = static_cast<unsigned char>(stamp >> (8 * i));
     std::memcpy(out + kFieldOffset, verifier.data(), kFieldSize);
-}
-
-// Runs the deliberately slow password work on a short-lived thread while the
-// body streams, so it costs no time beside the disk. The future is always waited
-// for before the call that started it returns. Without a thread it runs when asked.
-template <typename Work> auto beside(Work work) {
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, work);
-    }
-}
-
-template <typename T> bool isReady(const std::future<T>& future) {
-    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 bool maskedPasswordMatches(const unsigned char* field, std::string_view password) {
@@ -405,7 +334,7 @@ CipherHeaderCheck CheckCipherHeader(const char* header, std::string_view passwor
     const bool accepted = *form == kFormVerifier
                               ? passwordMatchesVerifier(in + kFieldOffset, password)
                               : maskedPasswordMatches(in + kFieldOffset, password);
-    return {accepted, readStamp(in)};
+    return {accepted, readStamp(in), *form == kFormMasked};
 }
 
 bool EncryptFileInPlace(const std::string& path, std::string_view password, bool keepOld) {
@@ -421,7 +350,7 @@ bool EncryptFileInPlace(const std::string& path, std::string_view password, bool
         return false;
     const std::uint32_t stamp = dosStampFromTime(conversion.status().st_mtim.tv_sec);
     auto verifier = beside([password] { return makePasswordVerifier(password); });
-    const KeyBlock key(password);
+    const CipherBodyKey key(password);
     // The header goes in last, over zeros, once the verifier is ready.
     char header[kCipherHeaderSize] = {};
     if (!conversion.createTemp() || !conversion.write(header, kCipherHeaderSize) ||
@@ -472,7 +401,7 @@ int DecryptFileInPlace(const std::string& path, std::string_view password, bool 
     if (verdict && !*verdict)
         return kDecryptRefused;
     const auto refused = [&] { return (verdict || isReady(verifying)) && !accepted(); };
-    const KeyBlock key(password);
+    const CipherBodyKey key(password);
     const bool streamed =
         conversion.createTemp() &&
         conversion.streamBody(conversion.size() - kCipherHeaderSize, key, refused);

@@ -39,12 +39,14 @@ inline constexpr int kDecryptFailed = 2;  // anything else
 struct CipherHeaderCheck {
     bool accepted = false;
     std::uint32_t stamp = 0; // from a recognised header only, else 0
+    bool earlierForm = false; // a recognised header of the earlier form 0x00
 };
 
 // Encrypts the plain file at `path` under `password`. With `keepOld` the plain
 // content stays beside it under the ".org" name. True when the file under `path`
 // now holds the encrypted form; on false it holds what it held before and no
-// ".$$$" or ".org" file of this call is left.
+// temporary or ".org" file of this call is left. A file the user may not write
+// is refused.
 bool EncryptFileInPlace(const std::string& path, std::string_view password, bool keepOld);
 bool EncryptFileInPlace(const std::string& path, std::string_view password, bool keepOld,
                         FileOps& ops);
@@ -52,7 +54,8 @@ bool EncryptFileInPlace(const std::string& path, std::string_view password, bool
 // Decrypts the encrypted file at `path`. With `keepOld` the encrypted content
 // stays beside it under the ".crp" name. Returns kDecryptDone, kDecryptRefused or
 // kDecryptFailed; on anything but kDecryptDone the file is as it was and no
-// ".$$$" or ".crp" file of this call is left.
+// temporary or ".crp" file of this call is left. A file the user may not write
+// is refused with kDecryptFailed.
 int DecryptFileInPlace(const std::string& path, std::string_view password, bool keepOld);
 int DecryptFileInPlace(const std::string& path, std::string_view password, bool keepOld,
                        FileOps& ops);

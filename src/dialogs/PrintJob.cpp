@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <exception>
+
 namespace sorvin {
 namespace {
 
@@ -26,24 +28,32 @@ printing::PrintContext contextOf(const PrintDocument& document) {
 }
 
 // A write-only device that hands every write to a sink of the file replacement.
+// A failed write is kept and thrown once the PDF writer is done, never through Qt.
 class SinkDevice : public QIODevice {
 public:
-    explicit SinkDevice(const ContentSink& sink) : m_sink(sink) {}
-    bool failed() const { return m_failed; }
+    explicit SinkDevice(ReplaceSink& sink) : m_sink(sink) {}
+    void rethrowFailure() const {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override {
-        if (m_failed || !m_sink(std::string_view(data, static_cast<std::size_t>(size)))) {
-            m_failed = true;
+        if (m_failure)
+            return -1;
+        try {
+            m_sink.write(std::string_view(data, static_cast<std::size_t>(size)));
+        } catch (...) {
+            m_failure = std::current_exception();
             return -1;
         }
         return size;
     }
 
 private:
-    const ContentSink& m_sink;
-    bool m_failed = false;
+    ReplaceSink& m_sink;
+    std::exception_ptr m_failure;
 };
 
 } // namespace
@@ -80,7 +90,7 @@ int PrintJob::printTo(QPagedPaintDevice& device) {
 int PrintJob::printToPdf(const QString& path) {
     requirePages();
     int printed = 0;
-    replaceFileWith(QFile::encodeName(path).toStdString(), [&](const ContentSink& sink) {
+    replaceFileWith(QFile::encodeName(path).toStdString(), [&](ReplaceSink& sink) {
         SinkDevice device(sink);
         device.open(QIODevice::WriteOnly);
         {
@@ -91,7 +101,7 @@ int PrintJob::printToPdf(const QString& path) {
             writer.setTitle(QFileInfo(path).fileName());
             printed = printTo(writer);
         }
-        return !device.failed();
+        device.rethrowFailure();
     });
     return printed;
 }

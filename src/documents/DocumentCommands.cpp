@@ -1,15 +1,13 @@
 // Plain-text documents and the recent-file history of the main window.
 #include "app/MEdit.h"
 
-#include "app/SjisText.h"
 #include "app/UserDialogs.h"
+#include "documents/DocumentPaths.h"
 #include "documents/RecentFiles.h"
 #include "editor/widget/TEditor.h"
 #include "fileio/ReplaceFile.h"
-#include "text/PathParts.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -21,25 +19,6 @@ namespace {
 const QString kProgramName = QStringLiteral("ソルヴィン");
 const QString kNewFileTitle = QStringLiteral("新規ファイル");
 const QString kTextFilter = QStringLiteral("テキストファイル(.txt)|*.txt|全てのファイル|*.*");
-
-QString folderOf(const QString& path) {
-    const auto part = path::folderPart(utf16View(path));
-    return QString::fromUtf16(part.data(), static_cast<qsizetype>(part.size()));
-}
-
-QString fileNameOf(const QString& path) {
-    const auto part = path::fileName(utf16View(path));
-    return QString::fromUtf16(part.data(), static_cast<qsizetype>(part.size()));
-}
-
-// The encrypted extension is ".sv" exactly: ".SV" is a plain file.
-bool hasEncryptedExtension(const QString& path) {
-    return path::extension(utf16View(path)) == u".sv";
-}
-
-std::string nativePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 } // namespace
 

@@ -232,6 +232,21 @@ void TextBuffer::loadFile(const std::string& path) {
     if (length > kMaxLength)
         throw std::system_error(EFBIG, std::generic_category(), path);
 
+    adoptFilled(std::move(text), dest, length);
+}
+
+bool TextBuffer::loadFilled(std::ptrdiff_t size, const std::function<bool(char*)>& fill) {
+    if (size > kMaxLength)
+        throw std::length_error("text too long");
+    SplitVector<char> text;
+    char* dest = text.fillBuffer(size + 4096);
+    if (!fill(dest))
+        return false;
+    adoptFilled(std::move(text), dest, size);
+    return true;
+}
+
+void TextBuffer::adoptFilled(SplitVector<char>&& text, const char* dest, std::ptrdiff_t length) {
     std::vector<std::int32_t> starts;
     std::ptrdiff_t kept = length;
     if (!scanLineStarts(dest, kept, starts)) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,11 @@ public:
     void load(std::string_view bytes);
     // Reads a file; throws std::system_error and keeps the current text on failure.
     void loadFile(const std::string& path);
+    // Replaces the text with `size` bytes that `fill` writes straight into the new
+    // store (a file decrypted while it is read, without a second copy); the rules
+    // of load() apply to them. When `fill` returns false or throws, the current
+    // text stays and false is returned.
+    bool loadFilled(std::ptrdiff_t size, const std::function<bool(char*)>& fill);
 
     // --- edits; line ends in inserted bytes may be CR LF, CR or LF and are stored as CR LF
     // Returns the offset just after the inserted bytes.
@@ -144,6 +150,8 @@ private:
     void record(Step step);
     bool coalesce(const Step& step);
     void adopt(SplitVector<char>&& text, const std::vector<std::int32_t>& starts);
+    // Makes the first `length` bytes at `dest`, the fill buffer of `text`, the text.
+    void adoptFilled(SplitVector<char>&& text, const char* dest, std::ptrdiff_t length);
     std::ptrdiff_t snapOutOfLineBreak(std::ptrdiff_t pos, bool forward) const;
 
     mutable SplitVector<char> m_text;

@@ -27,6 +27,12 @@ int FileOps::link(const std::string& from, const std::string& to) {
     return ::link(from.c_str(), to.c_str());
 }
 
+int FileOps::linkOpenFile(int fd, const std::string& to) {
+    // Through /proc rather than AT_EMPTY_PATH, which needs a capability.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+}
+
 int FileOps::rename(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str());
 }

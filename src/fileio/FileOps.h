@@ -19,6 +19,8 @@ public:
     virtual ssize_t write(int fd, const void* buffer, std::size_t count);
     virtual int fsync(int fd);
     virtual int link(const std::string& from, const std::string& to);
+    // Gives the open file `fd` (an unnamed O_TMPFILE) the name `to`.
+    virtual int linkOpenFile(int fd, const std::string& to);
     virtual int rename(const std::string& from, const std::string& to);
     virtual int unlink(const std::string& path);
     virtual int fchmod(int fd, mode_t mode);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace sorvin {
 
@@ -25,22 +26,29 @@ private:
     std::string m_path;
 };
 
-// Replaces (or creates) the file at `path` with `content`: the bytes go to a
-// temporary file in the same folder, are flushed to disk, take the old file's
-// permissions, and only then is the temporary file renamed over the target. A
-// symbolic link is written through to the file it names. At no moment does the
-// target hold a partial content; on failure the temporary file is removed.
+// Receives the new content piece by piece; write() throws ReplaceFileError(Write) on failure.
+class ReplaceSink {
+public:
+    virtual ~ReplaceSink() = default;
+    virtual void write(std::string_view bytes) = 0;
+};
+
+// Replaces (or creates) the file at `path` with the bytes that `produce` hands
+// to the sink, as often as it likes. The bytes go to a private temporary file in
+// the same folder that no other process can see until it is complete; it is
+// flushed to disk, takes the old file's owner and permissions (a new file gets
+// `newFileMode` under the umask), and only then is renamed over the target. A
+// symbolic link is written through to the file it names. A target the user may
+// not write is refused and left alone. At no moment does the target hold a
+// partial content. If `produce` throws, the target is untouched, nothing is
+// left beside it, and the exception propagates.
 // what() is "ファイル <path> を作成できません" or "ストリームへの書き込みエラー"
 // (UTF-8, the path's bytes as given).
+void replaceFileWith(const std::string& path, const std::function<void(ReplaceSink&)>& produce,
+                     mode_t newFileMode = 0666, FileOps& ops = FileOps::system());
+
+// replaceFileWith() for a content that is at hand whole.
 void replaceFile(const std::string& path, std::string_view content,
                  FileOps& ops = FileOps::system());
-
-// Takes the bytes for the temporary file, in order; false once a write failed.
-using ContentSink = std::function<bool(std::string_view bytes)>;
-// The same replacement for content made piece by piece (a printed document):
-// `produce` hands its bytes to the sink and returns false when it failed, which
-// leaves the old file as it was.
-void replaceFileWith(const std::string& path, const std::function<bool(const ContentSink&)>& produce,
-                     FileOps& ops = FileOps::system());
 
 } // namespace sorvin

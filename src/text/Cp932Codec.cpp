@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <memory>
 #include <stdexcept>
@@ -133,6 +134,9 @@ Cp932Codec::Encoded Cp932Codec::encode(std::u16string_view text, std::string_vie
         inLeft -= sizeof(char32_t);
         iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
     }
+    // The text may be a password: the scratch copies go with the call.
+    explicit_bzero(points.data(), points.size() * sizeof(char32_t));
+    explicit_bzero(buffer, sizeof buffer);
     return result;
 }
 

@@ -17,14 +17,17 @@ struct Marks {
 };
 
 // Walks the path character by character: in Shift-JIS a second byte is never a
-// separator or a ".", in UTF-16 every unit is a character of its own here.
+// separator or a "."; in native bytes and in UTF-16 every unit stands for itself
+// (no byte of a UTF-8 multibyte character is below 0x80).
 template <typename Char> Marks scan(std::basic_string_view<Char> path, Style style) {
     Marks m;
     std::size_t i = 0;
     while (i < path.size()) {
         std::size_t len = 1;
-        if constexpr (sizeof(Char) == 1)
-            len = sjis::charLength(path, i);
+        if constexpr (sizeof(Char) == 1) {
+            if (style == Style::Windows)
+                len = sjis::charLength(path, i);
+        }
         if (len == 1) {
             if (isSeparator(path[i], style)) {
                 m.nameStart = i + 1;

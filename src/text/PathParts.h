@@ -3,14 +3,17 @@
 #include <string>
 #include <string_view>
 
-// Splitting of Shift-JIS file paths into folder, file name and extension. The
-// second byte of a double-byte character may have the value of "\" or "." and
-// must never be taken for one.
+// Splitting of file paths into folder, file name and extension.
 namespace sorvin::path {
 
 enum class Style {
-    Posix,  // separator "/"
-    Windows // separators "\", "/" and the drive colon
+    // The file system's bytes, whatever their encoding (UTF-8 as a rule):
+    // separated at "/" bytes only, the extension after the last "." byte.
+    Posix,
+    // Shift-JIS text (the ANSI code page) with the separators "\", "/" and the
+    // drive colon. The second byte of a double-byte character may have the value
+    // of "\" or "." and is never taken for one.
+    Windows
 };
 
 #ifdef _WIN32

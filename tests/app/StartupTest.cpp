@@ -2,7 +2,7 @@
 
 #include "app/ProgramWindows.h"
 #include "dialogs/Help.h"
-#include "dialogs/Psword.h"
+#include "dialogs/PasswordDialog.h"
 #include "dialogs/Unit2.h"
 #include "editor/widget/TEditor.h"
 

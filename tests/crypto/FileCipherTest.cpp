@@ -3,6 +3,7 @@
 
 #include "crypto/DosDateTime.h"
 #include "fileio/FileOps.h"
+#include "../support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +311,13 @@ TEST_F(FileCipherTest, DerivedNamesFollowTheExtensionRule) {
         {"", "notes", "notes.org", "notes.crp"},
         {"a.b", "notes", "notes.org", "notes.crp"},
         {"a.b", "x.y.sv", "x.y.org", "x.y.crp"},
+        // Native names are bytes: the UTF-8 bytes of あ, 表 and ソ look like
+        // Shift-JIS lead bytes, and must not swallow the "/" or "." after them.
+        {"a.bあ", "notes", "notes.org", "notes.crp"},
+        {"", "あ.sv", "あ.org", "あ.crp"},
+        {"表示", "表.sv", "表.org", "表.crp"},
+        {"", "ソ.txt", "ソ.org", "ソ.crp"},
+        {"Café😀", "😀.é", "😀.org", "😀.crp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder + "/" + c.name);
@@ -341,21 +349,52 @@ TEST_F(FileCipherTest, DerivedNamesFollowTheExtensionRule) {
     }
 }
 
-TEST_F(FileCipherTest, StaleTemporaryFileIsReplacedNotFollowed) {
+// Read as Shift-JIS, "dir/a.bあ/notes" has its extension start at "dir/a", so
+// the conversion once replaced an unrelated "dir/a.$$$" and kept its copy as
+// "dir/a.org".
+TEST_F(FileCipherTest, FilesBesideAFolderWithAJapaneseNameAreLeftAlone) {
+    fs::create_directories(at("dir/a.bあ"));
+    const std::string path = at("dir/a.bあ/notes");
+    writeFile(path, "plain");
+    for (const char* name : {"dir/a.$$$", "dir/a.crp"})
+        writeFile(at(name), "unrelated");
+    ASSERT_TRUE(EncryptFileInPlace(path, "pw", true));
+    ASSERT_EQ(DecryptFileInPlace(path, "pw", true), kDecryptDone);
+    EXPECT_EQ(readFile(path), "plain");
+    EXPECT_EQ(readFile(at("dir/a.bあ/notes.org")), "plain");
+    EXPECT_TRUE(exists(at("dir/a.bあ/notes.crp")));
+    for (const char* name : {"dir/a.$$$", "dir/a.crp"})
+        EXPECT_EQ(readFile(at(name)), "unrelated") << name;
+    EXPECT_FALSE(exists(at("dir/a.org")));
+}
+
+// The temporary file is private to the call: files of the user that happen to
+// carry the old temporary names are neither removed nor written through.
+TEST_F(FileCipherTest, FilesUnderTheOldTemporaryNamesAreLeftAlone) {
     const std::string path = at("notes.sv");
     writeFile(path, "plain");
-    writeFile(at("notes.$$$"), "stale");
-    ASSERT_TRUE(EncryptFileInPlace(path, "pw", false));
-    EXPECT_EQ(names(), Names{"notes.sv"});
-
-    // A link planted under the temporary name must not lead the write elsewhere.
+    writeFile(at("notes.$$$"), "the user's own");
     const std::string outside = at("outside");
     writeFile(outside, "keep me");
-    fs::create_symlink(outside, at("notes.$$$"));
-    ASSERT_EQ(DecryptFileInPlace(path, "pw", false), kDecryptDone);
-    EXPECT_EQ(readFile(outside), "keep me");
+    fs::create_symlink(outside, at("y.$$$"));
+    fs::create_directory(at("z.$$$"));
+    writeFile(at("z.txt"), "zzz");
+    const std::string odd = at("odd.$$$");
+    writeFile(odd, "odd");
+
+    for (const std::string& file : {path, at("z.txt"), odd})
+        ASSERT_TRUE(EncryptFileInPlace(file, "pw", false)) << file;
+    for (const std::string& file : {path, at("z.txt"), odd})
+        ASSERT_EQ(DecryptFileInPlace(file, "pw", false), kDecryptDone) << file;
     EXPECT_EQ(readFile(path), "plain");
-    EXPECT_EQ(names(), (Names{"notes.sv", "outside"}));
+    EXPECT_EQ(readFile(odd), "odd");
+    EXPECT_EQ(readFile(at("z.txt")), "zzz");
+    EXPECT_EQ(readFile(at("notes.$$$")), "the user's own");
+    EXPECT_EQ(readFile(outside), "keep me");
+    EXPECT_TRUE(fs::is_symlink(at("y.$$$")));
+    EXPECT_TRUE(fs::is_directory(at("z.$$$")));
+    EXPECT_EQ(names(), (Names{"notes.$$$", "notes.sv", "odd.$$$", "outside", "y.$$$", "z.$$$",
+                              "z.txt"}));
 }
 
 TEST_F(FileCipherTest, LinkedFileIsConvertedWhereItLies) {
@@ -381,20 +420,6 @@ TEST_F(FileCipherTest, KeptNameThatExistsAlreadyStopsTheConversion) {
     EXPECT_EQ(readFile(path), "plain");
     EXPECT_EQ(readFile(at("notes.org")), "older");
     EXPECT_EQ(names(), (Names{"notes.org", "notes.sv"}));
-}
-
-TEST_F(FileCipherTest, TemporaryFileThatCannotBeCreatedStopsTheConversion) {
-    const std::string path = at("notes.sv");
-    writeFile(path, "plain");
-    fs::create_directory(at("notes.$$$")); // cannot be replaced by a file
-    EXPECT_FALSE(EncryptFileInPlace(path, "pw", false));
-    EXPECT_EQ(readFile(path), "plain");
-
-    // A file with the temporary extension would be its own temporary file.
-    fs::remove(at("notes.$$$"));
-    writeFile(at("odd.$$$"), "plain");
-    EXPECT_FALSE(EncryptFileInPlace(at("odd.$$$"), "pw", false));
-    EXPECT_EQ(readFile(at("odd.$$$")), "plain");
 }
 
 TEST_F(FileCipherTest, PlainFileTimeTravelsInTheHeaderAndComesBack) {
@@ -618,6 +643,89 @@ TEST_F(FileCipherTest, KeptContentIsCopiedWhereHardLinksAreRefused) {
     EXPECT_EQ(lastWrite(at("notes.org")), written);
     ASSERT_EQ(DecryptFileInPlace(path, "pw", false, ops), kDecryptDone);
     EXPECT_TRUE(readFile(path) == plain);
+}
+
+} // namespace
+} // namespace sorvin
+
+namespace sorvin {
+namespace {
+
+TEST_F(FileCipherTest, AnOrdinaryUserCannotConvertAFileWithoutWritePermission) {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    ASSERT_TRUE(test::nobodyIds(uid, gid));
+    ::chmod(m_dir.c_str(), 0755);
+    const std::string plainPath = at("plain.txt");
+    const std::string lockedPath = at("locked.sv");
+    writeFile(plainPath, "plain");
+    writeFile(lockedPath, "plain");
+    ASSERT_TRUE(EncryptFileInPlace(lockedPath, "pw", false));
+    const std::string encrypted = readFile(lockedPath);
+    for (const std::string& file : {m_dir, plainPath, lockedPath}) {
+        ASSERT_EQ(::chmod(file.c_str(), file == m_dir ? 0755 : 0444), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(file.c_str(), uid, gid), 0);
+        }
+    }
+    const int outcome = test::runAsNobody([&] {
+        const bool encryptedIt = EncryptFileInPlace(plainPath, "pw", false);
+        const int decrypted = DecryptFileInPlace(lockedPath, "pw", false);
+        return !encryptedIt && decrypted == kDecryptFailed ? 0 : 1;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(readFile(plainPath), "plain");
+    EXPECT_TRUE(readFile(lockedPath) == encrypted);
+    EXPECT_EQ(names(), (Names{"locked.sv", "plain.txt"}));
+}
+
+// a.txt and a.md once shared one temporary name; run side by side, each
+// conversion must end with its own content.
+TEST_F(FileCipherTest, ConversionsOfFilesWithTheSameStemRunSideBySide) {
+    const std::string first = sampleBytes(std::size_t{16} << 20, 1);
+    const std::string second = sampleBytes(std::size_t{8} << 20, 2);
+    for (int round = 0; round < 3; ++round) {
+        writeFile(at("a.txt"), first);
+        writeFile(at("a.md"), second);
+        test::ChildProcess one({CIPHER_RUNNER, "encrypt", at("a.txt"), "pw"});
+        test::ChildProcess two({CIPHER_RUNNER, "encrypt", at("a.md"), "pw"});
+        ASSERT_TRUE(one.started() && two.started());
+        EXPECT_EQ(one.wait(), 0);
+        EXPECT_EQ(two.wait(), 0);
+        ASSERT_EQ(DecryptFileInPlace(at("a.txt"), "pw", false), kDecryptDone);
+        ASSERT_EQ(DecryptFileInPlace(at("a.md"), "pw", false), kDecryptDone);
+        EXPECT_TRUE(readFile(at("a.txt")) == first);
+        EXPECT_TRUE(readFile(at("a.md")) == second);
+        EXPECT_EQ(names(), (Names{"a.md", "a.txt"}));
+    }
+}
+
+// Killed at any moment, a conversion leaves the file whole in one form or
+// the other under its own name, and no temporary file (which after a
+// decryption would hold the plain text).
+TEST_F(FileCipherTest, AKilledConversionLeavesOneWholeCopyAndNothingElse) {
+    const std::string plain = sampleBytes(std::size_t{16} << 20);
+    const std::string path = at("notes.sv");
+    writeFile(path, plain);
+    ASSERT_TRUE(EncryptFileInPlace(path, "pw", false));
+    const std::string encrypted = readFile(path);
+    int interrupted = 0;
+    for (const char* command : {"encrypt", "decrypt"}) {
+        const bool encrypting = std::string(command) == "encrypt";
+        for (const int delayMs : {0, 2, 10, 30, 80}) {
+            SCOPED_TRACE(std::string(command) + " killed after " + std::to_string(delayMs));
+            writeFile(path, encrypting ? plain : encrypted);
+            test::ChildProcess conversion({CIPHER_RUNNER, command, path, "pw"});
+            ASSERT_TRUE(conversion.started());
+            ::usleep(static_cast<useconds_t>(delayMs) * 1000);
+            conversion.kill();
+            interrupted += conversion.wait() < 0;
+            const std::string content = readFile(path);
+            EXPECT_TRUE(content == plain || content == encrypted);
+            EXPECT_EQ(names(), Names{"notes.sv"});
+        }
+    }
+    EXPECT_GT(interrupted, 0);
 }
 
 } // namespace

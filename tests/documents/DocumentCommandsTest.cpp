@@ -211,7 +211,8 @@ TEST_F(DocumentCommands, TheEncryptedExtensionIsExactlyLowerCaseSv) {
     type("x");
     form->Save1->trigger();
     EXPECT_EQ(readBytes(secret), "\x17\x01LOCKED....");
-    EXPECT_EQ(dialogs.count(Kind::SaveFile), 0u);
+    ASSERT_EQ(dialogs.count(Kind::SaveFile), 1u);
+    EXPECT_EQ(dialogs.shown().back().request.title, QStringLiteral("暗号化保存"));
 
     // Save As to a ".sv" name goes to the encrypted save too.
     dialogs.answerFile(files.path() + QStringLiteral("/new.sv"));

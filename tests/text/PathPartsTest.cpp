@@ -20,7 +20,16 @@ TEST(PathParts, SplitsWithoutTakingTrailBytesForSeparators) {
         {"C:memo.SV", Style::Windows, "C:", "memo.SV", ".SV"},
         {"a.b\\notes", Style::Windows, "a.b\\", "notes", ""},
         // 0x82 0x2E is not a character pair in CP932, but a lead byte still owns the next byte.
-        {"/d/\x82.x", Style::Posix, "/d/", "\x82.x", ""},
+        {"d\\\x82.x", Style::Windows, "d\\", "\x82.x", ""},
+        // Native paths are bytes: UTF-8 names whose bytes would be Shift-JIS lead
+        // bytes (あ E3 81 82, 表 E8 A1 A8, ソ E3 82 BD) split at "/" and "." only.
+        {"dir/a.bあ/notes", Style::Posix, "dir/a.bあ/", "notes", ""},
+        {"/d/あ.sv", Style::Posix, "/d/", "あ.sv", ".sv"},
+        {"/表示/表.txt", Style::Posix, "/表示/", "表.txt", ".txt"},
+        {"/ソ/ソ.md", Style::Posix, "/ソ/", "ソ.md", ".md"},
+        {"/Café/😀.é", Style::Posix, "/Café/", "😀.é", ".é"},
+        {"/d/\x82.x", Style::Posix, "/d/", "\x82.x", ".x"},
+        {"/d/\xE3/x", Style::Posix, "/d/\xE3/", "x", ""},
         {"noext", Style::Posix, "", "noext", ""},
     };
     for (const auto& c : cases) {
@@ -36,6 +45,10 @@ TEST(PathParts, ChangeExtensionReplacesOrAppends) {
     EXPECT_EQ(path::changeExtension("/d/notes", ".org", Style::Posix), "/d/notes.org");
     EXPECT_EQ(path::changeExtension("a.b\\notes", ".crp", Style::Windows), "a.b\\notes.crp");
     EXPECT_EQ(path::changeExtension("/opt/Sorvin", ".ini", Style::Posix), "/opt/Sorvin.ini");
+    EXPECT_EQ(path::changeExtension("dir/a.bあ/notes", ".org", Style::Posix), "dir/a.bあ/notes.org");
+    EXPECT_EQ(path::changeExtension("/d/あ.sv", ".crp", Style::Posix), "/d/あ.crp");
+    EXPECT_EQ(path::changeExtension("C:\\\x95\x5C.d\\m", ".ini", Style::Windows),
+              "C:\\\x95\x5C.d\\m.ini");
 }
 
 TEST(PathParts, SplitsUnicodePathsAsTheWindowSystemGivesThem) {
