@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FormEnvironment.h"
+#include "app/HeadlinePane.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -26,7 +27,6 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class QTreeWidget;
 
 namespace sorvin {
 
@@ -96,6 +96,10 @@ public:
     std::uint32_t outlineBkColor() const { return m_outlineBkColor; }
     void setOutlineBkColor(std::uint32_t color);
 
+    // While the headline scan lets the window work, viewer and document commands
+    // are ignored and the window does not close.
+    bool headlineScanRunning() const { return m_headlineScanRunning; }
+
     // `ViewerOn` and `AutoReturnOff`: 1 while the headline pane is shown, 1 while
     // automatic wrapping is off.
     std::int32_t ViewerOn = 0;
@@ -106,7 +110,7 @@ public:
     QToolBar* ToolBar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QSplitter* Splitter1 = nullptr;
-    QTreeWidget* Outline1 = nullptr;
+    HeadlinePane* Outline1 = nullptr;
     TEditor* Editor1 = nullptr;
     QTimer* Timer1 = nullptr;
     QList<QIcon> ImageList1;
@@ -342,6 +346,9 @@ private:
     // Caption, application title, last folder and Save1 for a document that now has a file.
     void showDocumentFile(const QString& path);
 
+    // Fills the headline pane from the text (ViewerCommands.cpp).
+    void scanIntoOutline();
+
     // FormCreate's and FormDestroy's halves about the settings file (MEditSettings.cpp).
     void readSettings();
     void applySettings(const AppSettings& settings);
@@ -363,6 +370,8 @@ private:
     std::uint32_t m_outlineFontColor = 0;
     std::uint32_t m_outlineBkColor = 0;
     bool m_destroyed = false;
+    bool m_headlineScanRunning = false;
+    bool m_headlineScanDropped = false; // the viewer was closed under the running scan
 };
 
 } // namespace sorvin

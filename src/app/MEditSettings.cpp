@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QFile>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <optional>
 
