@@ -146,6 +146,8 @@ void TForm1::scanIntoOutline() {
         } while (watch.changed());
     }
     Outline1->setNodes(std::move(nodes));
+    // Shown at once: on a long text the new wrap width takes a while to lay out.
+    Outline1->repaint();
 
     Outline1->setFocus();
     ColReform();
