@@ -46,7 +46,10 @@ void BM_HeadlineScan(benchmark::State& state) {
     std::size_t hooks = 0;
     for (auto _ : state) {
         hooks = 0;
-        nodes = sorvin::scanHeadlines(text, [&] { ++hooks; }).size();
+        nodes = sorvin::scanHeadlines(text, [&] {
+                    ++hooks;
+                    return true;
+                }).size();
         benchmark::DoNotOptimize(nodes);
     }
     state.counters["nodes"] = static_cast<double>(nodes);

@@ -23,7 +23,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -147,12 +146,8 @@ void TForm1::buildComponents() {
     Splitter1->setHandleWidth(8);
     Splitter1->setChildrenCollapsible(false);
 
-    Outline1 = new QTreeWidget(Splitter1);
+    Outline1 = new HeadlinePane(Splitter1);
     Outline1->setObjectName(QStringLiteral("Outline1"));
-    Outline1->setHeaderHidden(true);
-    Outline1->setColumnCount(1);
-    Outline1->setRootIsDecorated(false);
-    Outline1->setUniformRowHeights(true);
     Outline1->setContextMenuPolicy(Qt::DefaultContextMenu);
     // Design values, replaced by the settings file.
     setOutlineFontColor(0x80000008); // clWindowText
@@ -181,7 +176,10 @@ void TForm1::buildComponents() {
     connect(Timer1, &QTimer::timeout, this, [this] { runCommand([this] { Timer1Timer(); }); });
     connect(Splitter1, &QSplitter::splitterMoved, this,
             [this] { runCommand([this] { Splitter1Moved(); }); });
-    connect(Outline1, &QTreeWidget::itemClicked, this,
+    // A click on a node, or Enter on the current one, jumps to it.
+    connect(Outline1, &HeadlinePane::clicked, this,
+            [this] { runCommand([this] { Outline1Click(); }); });
+    connect(Outline1, &HeadlinePane::activated, this,
             [this] { runCommand([this] { Outline1Click(); }); });
     connect(Editor1, &TEditor::OnCaretMoved, this,
             [this] { runCommand([this] { Editor1CaretMoved(); }); });
@@ -508,6 +506,8 @@ bool TForm1::isProgramShortcut(const QKeyEvent& event) const {
 void TForm1::closeEvent(QCloseEvent* event) {
     // A failing close handler leaves the window open.
     event->ignore();
+    if (m_headlineScanRunning)
+        return;
     runCommand([this, event] { FormClose(event); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FormEnvironment.h"
+#include "app/HeadlinePane.h"
 #include "printing/TStringsPrinter.h"
 
 #include <QCloseEvent>
@@ -28,7 +29,6 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class QTreeWidget;
 
 namespace sorvin {
 
@@ -102,6 +102,10 @@ public:
     std::uint32_t outlineBkColor() const { return m_outlineBkColor; }
     void setOutlineBkColor(std::uint32_t color);
 
+    // While the headline scan lets the window work, viewer and document commands
+    // are ignored and the window does not close.
+    bool headlineScanRunning() const { return m_headlineScanRunning; }
+
     // `ViewerOn` and `AutoReturnOff`: 1 while the headline pane is shown, 1 while
     // automatic wrapping is off.
     std::int32_t ViewerOn = 0;
@@ -112,7 +116,7 @@ public:
     QToolBar* ToolBar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QSplitter* Splitter1 = nullptr;
-    QTreeWidget* Outline1 = nullptr;
+    HeadlinePane* Outline1 = nullptr;
     TEditor* Editor1 = nullptr;
     QTimer* Timer1 = nullptr;
     printing::TStringsPrinter StringsPrinter1;
@@ -367,6 +371,8 @@ private:
     void convertIso2022JpText();
     // The file of an export (a copy as sent, ISO-2022-JP), or nothing when cancelled.
     std::optional<QString> askExportFile(const QString& title);
+    // Fills the headline pane from the text (ViewerCommands.cpp).
+    void scanIntoOutline();
 
     // FormCreate's and FormDestroy's halves about the settings file (MEditSettings.cpp).
     void readSettings();
@@ -390,6 +396,8 @@ private:
     std::uint32_t m_outlineFontColor = 0;
     std::uint32_t m_outlineBkColor = 0;
     bool m_destroyed = false;
+    bool m_headlineScanRunning = false;
+    bool m_headlineScanDropped = false; // the viewer was closed under the running scan
 };
 
 } // namespace sorvin

@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QFile>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <optional>
 

@@ -26,7 +26,7 @@ std::size_t lineLength(std::string_view text, std::size_t start, std::size_t max
 } // namespace
 
 std::vector<HeadlineNode> scanHeadlines(std::string_view text,
-                                        const std::function<void()>& betweenBlocks,
+                                        const std::function<bool()>& betweenBlocks,
                                         std::size_t blockSize) {
     std::vector<HeadlineNode> nodes;
     const std::size_t n = text.size();
@@ -80,8 +80,8 @@ std::vector<HeadlineNode> scanHeadlines(std::string_view text,
             pos = start;
         }
         resume = pos;
-        if (found && block < lastBlock && betweenBlocks)
-            betweenBlocks();
+        if (found && block < lastBlock && betweenBlocks && !betweenBlocks())
+            break;
     }
     return nodes;
 }

@@ -26,9 +26,11 @@ inline constexpr std::size_t kHeadlineTextBytes = 60;
 // of `blockSize` bytes that overlap by 7, so that each occurrence of the separator
 // CR LF ×4 lies inside exactly one block. `betweenBlocks` runs after each block in which
 // a separator was found, except the final block, so the caller can keep its window
-// alive. The result does not depend on the block size (at least 8; less counts as 8).
+// alive; when it returns false the scan stops there and returns what it found so far
+// (the caller must not let the text change under the scan and then go on). The result
+// does not depend on the block size (at least 8; less counts as 8).
 std::vector<HeadlineNode> scanHeadlines(std::string_view text,
-                                        const std::function<void()>& betweenBlocks = {},
+                                        const std::function<bool()>& betweenBlocks = {},
                                         std::size_t blockSize = kHeadlineBlockSize);
 
 } // namespace sorvin

@@ -143,17 +143,49 @@ TEST(HeadlineScan, HookRunsBetweenBlocksWithSeparators) {
     text.replace(290, 8, "\r\n\r\n\r\n\r\n");
     int calls = 0;
     const auto nodes = scanHeadlines(
-        text, [&] { ++calls; }, 100);
+        text,
+        [&] {
+            ++calls;
+            return true;
+        },
+        100);
     EXPECT_EQ(nodes.size(), 4u);
     EXPECT_EQ(calls, 2); // after blocks 0 and 2, not after the final block 3
     calls = 0;
     scanHeadlines(
-        std::string(1000, 'y'), [&] { ++calls; }, 100);
+        std::string(1000, 'y'),
+        [&] {
+            ++calls;
+            return true;
+        },
+        100);
     EXPECT_EQ(calls, 0);
+}
+
+TEST(HeadlineScan, HookThatSaysStopEndsTheScanAtThatBlock) {
+    std::string text(300, 'x');
+    text.replace(10, 8, "\r\n\r\n\r\n\r\n");
+    text.replace(200, 8, "\r\n\r\n\r\n\r\n");
+    text.replace(290, 8, "\r\n\r\n\r\n\r\n");
+    int calls = 0;
+    const auto nodes = scanHeadlines(
+        text,
+        [&] {
+            ++calls;
+            return false;
+        },
+        100);
+    EXPECT_EQ(calls, 1);
+    // The first-lines headline and the one of block 0 only.
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[1].offset, 18);
 }
 
 TEST(HeadlineScan, EmptyText) {
     int calls = 0;
-    EXPECT_TRUE(scanHeadlines("", [&] { ++calls; }).empty());
+    EXPECT_TRUE(scanHeadlines("", [&] {
+                    ++calls;
+                    return true;
+                }).empty());
     EXPECT_EQ(calls, 0);
 }
