@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRect>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -20,9 +21,12 @@ struct FormEnvironment {
     std::function<QDateTime()> clock;
     // The usable area of the primary display (the desktop without task bars).
     std::function<QRect()> workArea;
+    // Hands a link (a web address or a "mailto:" address) to the desktop's
+    // handler for it; unset, links open nothing.
+    std::function<void(const QUrl&)> openLink;
 
-    // The environment of the running program: its executable, the system clock
-    // and the primary screen.
+    // The environment of the running program: its executable, the system clock,
+    // the primary screen and the desktop's link handlers.
     static FormEnvironment system();
 };
 
