@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace sorvin {
 
 FindDialog::FindDialog(QWidget* owner) : QDialog(owner) {
@@ -79,8 +81,9 @@ void FindDialog::setSearchDown(bool down) {
 void FindDialog::showBeside(const QWidget* anchor) {
     if (!m_placed && anchor) {
         adjustSize();
-        QPoint topRight = anchor->mapToGlobal(QPoint(anchor->width(), 0));
-        QPoint pos(topRight.x() - frameGeometry().width() - 24, topRight.y() + 24);
+        const QPoint bottomRight = anchor->mapToGlobal(QPoint(anchor->width(), anchor->height()));
+        QPoint pos(bottomRight.x() - frameGeometry().width() - 24,
+                   bottomRight.y() - frameGeometry().height() - 24);
         if (const QScreen* screen = anchor->screen()) {
             const QRect area = screen->availableGeometry();
             pos.setX(std::clamp(pos.x(), area.left(),

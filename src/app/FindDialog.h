@@ -24,8 +24,8 @@ public:
     void setSearchDown(bool down);
 
     // Shows the dialog, brings it forward and puts the focus in its text; the
-    // first time it stands at the top right of `anchor` (the editing pane), so
-    // that it covers as little of the text as it can.
+    // first time it stands at the bottom right of `anchor` (the editing pane):
+    // a hit scrolled into view stands in the pane's upper third.
     void showBeside(const QWidget* anchor);
 
     QLineEdit* textField() const { return m_text; }
