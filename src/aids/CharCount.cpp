@@ -83,8 +83,7 @@ BlockMasks classify64(const unsigned char* p) {
         const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         const __m128i x = _mm_xor_si128(raw, bias);
         const __m128i low = _mm_and_si128(_mm_cmpgt_epi8(x, zero), _mm_cmplt_epi8(x, below20));
-        const __m128i high =
-            _mm_and_si128(_mm_cmpgt_epi8(x, above5F), _mm_cmplt_epi8(x, below7D));
+        const __m128i high = _mm_and_si128(_mm_cmpgt_epi8(x, above5F), _mm_cmplt_epi8(x, below7D));
         const auto shift = 16 * k;
         m.lead |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_or_si128(low, high)))) << shift;
         m.cr |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(raw, cr)))) << shift;
@@ -117,11 +116,9 @@ std::size_t countBlocks(const unsigned char* t, std::size_t n, CountState& s) {
         const std::uint64_t runStarts = pairable & ~(pairable << 1);
         const std::uint64_t oddStarts = runStarts & kOddBits;
         const std::uint64_t inOddRuns = pairable & ~(pairable + oddStarts);
-        const std::uint64_t seconds =
-            (pairable & ~inOddRuns & kEvenBits) | (inOddRuns & kOddBits);
+        const std::uint64_t seconds = (pairable & ~inOddRuns & kEvenBits) | (inOddRuns & kOddBits);
         s.doubles += static_cast<std::size_t>(__builtin_popcountll(seconds));
-        s.pairs +=
-            static_cast<std::size_t>(__builtin_popcountll(((m.cr << 1) | prevCr) & m.lf));
+        s.pairs += static_cast<std::size_t>(__builtin_popcountll(((m.cr << 1) | prevCr) & m.lf));
         // The last byte waits as a lead byte when it is one and not a second half.
         waitingLead = (m.lead >> 63) & ~(seconds >> 63) & 1;
         prevCr = m.cr >> 63;

@@ -100,9 +100,9 @@ TEST(LaunchCommandsTest, theStoredPathStartsAsTheProgram) {
         const QString marker = program.folder() + QString::fromLatin1(l.name) + ".started";
         const QString script =
             program.folder() + QStringLiteral("my programs/") + QString::fromLatin1(l.name);
-        test::writeBytes(script,
-                         "#!/bin/sh\necho \"$#\" > '" + marker.toStdString() + ".part'\nmv '" +
-                             marker.toStdString() + ".part' '" + marker.toStdString() + "'\n");
+        test::writeBytes(script, "#!/bin/sh\necho \"$#\" > '" + marker.toStdString() +
+                                     ".part'\nmv '" + marker.toStdString() + ".part' '" +
+                                     marker.toStdString() + "'\n");
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         ScriptedUserDialogs dialogs;
         auto form = program.makeForm(dialogs);
@@ -127,7 +127,7 @@ TEST(LaunchCommandsTest, doubleClickOpensLinks) {
                                "www.example.jp/x\r\n"
                                "mail taro.y@example.co.jp\r\n"
                                "\x82\x94\x82\x81\x82\x92\x82\x8F\x81\x97\x82\x85\x81\x44\x82\x8A"
-                               "\x82\x90\r\n" // ｔａｒｏ＠ｅ．ｊｐ
+                               "\x82\x90\r\n"               // ｔａｒｏ＠ｅ．ｊｐ
                                "\x8A\xBF\x8E\x9A https\r\n" // 漢字 https
                                "\r\n"
                                "ftp://files.example.org\r\n");

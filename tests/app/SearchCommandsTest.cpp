@@ -57,8 +57,8 @@ TEST_F(SearchCommandsTest, findsRegardlessOfCaseAndWidth) {
         {"xx \x82\x81\x82\x82\x82\x83", QStringLiteral("abc"), 3, 6}, // ａｂｃ
         {"xx \x82\x60\x82\x61\x82\x62", QStringLiteral("abc"), 3, 6}, // ＡＢＣ
         {"xx abc", QStringLiteral("ＡＢＣ"), 3, 3},
-        {"x\xB6\xDE", QStringLiteral("ガ"), 1, 2},     // ｶﾞ
-        {"x\x83\x4B", QStringLiteral("ｶﾞ"), 1, 2},     // ガ
+        {"x\xB6\xDE", QStringLiteral("ガ"), 1, 2},        // ｶﾞ
+        {"x\x83\x4B", QStringLiteral("ｶﾞ"), 1, 2},        // ガ
         {"\x83\x4A\x83\x4B", QStringLiteral("ガ"), 2, 2}, // カガ: カ is not ガ
     };
     for (const Case& c : cases) {
@@ -81,8 +81,8 @@ TEST_F(SearchCommandsTest, walksThroughTheHitsThenReportsTheMiss) {
         findNext(QStringLiteral("abc"));
         hits.push_back(selection());
     }
-    EXPECT_EQ(hits, (std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>>{
-                        {0, 3}, {6, 3}, {14, 3}}));
+    EXPECT_EQ(hits,
+              (std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>>{{0, 3}, {6, 3}, {14, 3}}));
     EXPECT_EQ(dialogs.count(Kind::Message), 0u);
     findNext(QStringLiteral("abc"));
     EXPECT_EQ(dialogs.texts(Kind::Message), std::vector<QString>{missMessage("abc")});
