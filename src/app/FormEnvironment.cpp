@@ -1,6 +1,7 @@
 #include "app/FormEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -14,6 +15,8 @@ FormEnvironment FormEnvironment::system() {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     };
+    // The handler's answer is not examined: a link it cannot open does nothing.
+    env.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return env;
 }
 

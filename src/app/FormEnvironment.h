@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QRect>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -25,9 +26,12 @@ struct FormEnvironment {
     // The file-system calls of the encrypted files and the backups; a test makes
     // one of them fail.
     FileOps* fileOps = &FileOps::system();
+    // Hands a link (a web address or a "mailto:" address) to the desktop's
+    // handler for it; unset, links open nothing.
+    std::function<void(const QUrl&)> openLink;
 
-    // The environment of the running program: its executable, the system clock
-    // and the primary screen.
+    // The environment of the running program: its executable, the system clock,
+    // the primary screen and the desktop's link handlers.
     static FormEnvironment system();
 };
 

@@ -1,6 +1,7 @@
 #include "app/MEdit.h"
 
 #include "aids/TextSearch.h"
+#include "app/FindDialog.h"
 #include "app/ToolbarImages.h"
 #include "app/UserDialogs.h"
 #include "editor/widget/FontSubstitutions.h"
@@ -172,6 +173,10 @@ void TForm1::buildComponents() {
     Timer1->setInterval(kBackupInterval);
 
     ImageList1 = makeToolbarImages();
+
+    FindDialog1 = new FindDialog(this);
+    connect(FindDialog1, &FindDialog::findNext, this,
+            [this] { runCommand([this] { FindDialog1Find(); }); });
 
     connect(Timer1, &QTimer::timeout, this, [this] { runCommand([this] { Timer1Timer(); }); });
     connect(Splitter1, &QSplitter::splitterMoved, this,

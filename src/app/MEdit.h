@@ -32,6 +32,7 @@ class QToolButton;
 
 namespace sorvin {
 
+class FindDialog;
 class TEditor;
 class MailCheckPane;
 class TForm2;
@@ -111,6 +112,10 @@ public:
     std::int32_t ViewerOn = 0;
     std::int32_t AutoReturnOff = 0;
 
+    // The search of the last find-next press (Shift-JIS text and Find options).
+    std::string SearchText;
+    std::uint16_t SearchOptions = 0;
+
     // --- components
     QMenuBar* MainMenu1 = nullptr;
     QToolBar* ToolBar1 = nullptr;
@@ -123,6 +128,7 @@ public:
     QList<QIcon> ImageList1;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
+    FindDialog* FindDialog1 = nullptr;
 
     // Toolbar, left to right; the separators are spacers of their width.
     QWidget* ToolButton18 = nullptr;

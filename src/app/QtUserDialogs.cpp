@@ -4,9 +4,11 @@
 #include "dialogs/PrintSettingsDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -97,11 +99,17 @@ PasswordAnswer QtUserDialogs::askPassword() {
 }
 
 std::optional<QFont> QtUserDialogs::chooseFont(const QFont& initial) {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, m_owner);
-    if (!ok)
+    QFontDialog dialog(initial, m_owner);
+    // Face, style and size only: Qt's own dialog, whose effects box (strike-out,
+    // underline) is hidden, so those keep what the initial font has.
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
+        if (!box->findChildren<QCheckBox*>().isEmpty())
+            box->hide();
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return font;
+    return dialog.selectedFont();
 }
 
 std::optional<QColor> QtUserDialogs::chooseColor(const QColor& initial) {

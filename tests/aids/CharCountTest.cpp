@@ -46,3 +46,24 @@ TEST(CharCount, IsCharactersLessTwiceTheLineBreaks) {
         ASSERT_EQ(totalCharCount(text), expected) << round;
     }
 }
+
+// Long texts cross the 64-byte blocks of the fast scan: runs of lead bytes, CR LF
+// pairs and lead bytes before line ends fall on every seam.
+TEST(CharCount, AgreesWithTheCharacterWalkAcrossBlockSeams) {
+    std::mt19937 random(11);
+    const std::string alphabets[] = {
+        std::string("\x81\x9F\xE0\xFC\x80\xA0\xDF\xFD\x40\r\na", 12),
+        std::string("\x88\x88\x88\x88\x88\x9F\r\n", 8), // long runs of lead bytes
+        std::string("\x82\xA0\r\r\n\n", 6),
+    };
+    for (const std::string& alphabet : alphabets) {
+        for (int round = 0; round < 400; ++round) {
+            std::string text;
+            for (int i = static_cast<int>(random() % 400); i > 0; --i)
+                text += alphabet[random() % alphabet.size()];
+            const std::size_t expected =
+                sjis::countChars(text) - 2 * SearchPos(text, "\r\n").size();
+            ASSERT_EQ(totalCharCount(text), expected) << round;
+        }
+    }
+}
