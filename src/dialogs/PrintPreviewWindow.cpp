@@ -1,6 +1,7 @@
 #include "dialogs/PrintPreviewWindow.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -64,6 +65,7 @@ PrintPreviewWindow::PrintPreviewWindow(const printing::TStringsPrinter& settings
     m_scroll->setWidgetResizable(true);
     m_scroll->setBackgroundRole(QPalette::Dark);
     root->addWidget(m_scroll);
+    m_scroll->viewport()->installEventFilter(this);
 
     connect(m_first, &QPushButton::clicked, this, [this] { showPage(1); });
     connect(m_previous, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
@@ -140,10 +142,12 @@ void PrintPreviewWindow::updateControls() {
     m_last->setEnabled(count && m_page < *count);
 }
 
-void PrintPreviewWindow::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    if (m_zoom->currentData().toDouble() <= 0)
+bool PrintPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A zoom that fits the page follows the room the page has.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+        m_zoom->currentData().toDouble() <= 0)
         showPage(m_page);
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace sorvin
