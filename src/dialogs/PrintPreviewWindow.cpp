@@ -28,8 +28,8 @@ constexpr double kPageWidth = -1;
 } // namespace
 
 PrintPreviewWindow::PrintPreviewWindow(const printing::TStringsPrinter& settings,
-                                       const PrintDocument& document,
-                                       const QPageLayout& pageLayout, QWidget* parent)
+                                       const PrintDocument& document, const QPageLayout& pageLayout,
+                                       QWidget* parent)
     : QDialog(parent), m_job(settings, document, pageLayout) {
     setObjectName(QStringLiteral("PrintPreview"));
     setWindowTitle(QStringLiteral("印刷プレビュー"));
@@ -51,8 +51,8 @@ PrintPreviewWindow::PrintPreviewWindow(const printing::TStringsPrinter& settings
     for (int percent : {50, 75, 100, 150, 200})
         m_zoom->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
     auto* close = new QPushButton(QStringLiteral("閉じる"));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_first, m_previous, m_pageLabel, m_next,
-                                                      m_last, m_zoom})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_first, m_previous, m_pageLabel, m_next, m_last, m_zoom})
         bar->addWidget(w);
     bar->addStretch();
     bar->addWidget(close);

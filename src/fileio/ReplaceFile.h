@@ -40,7 +40,8 @@ using ContentSink = std::function<bool(std::string_view bytes)>;
 // The same replacement for content made piece by piece (a printed document):
 // `produce` hands its bytes to the sink and returns false when it failed, which
 // leaves the old file as it was.
-void replaceFileWith(const std::string& path, const std::function<bool(const ContentSink&)>& produce,
+void replaceFileWith(const std::string& path,
+                     const std::function<bool(const ContentSink&)>& produce,
                      FileOps& ops = FileOps::system());
 
 } // namespace sorvin
