@@ -147,6 +147,37 @@ TEST_F(ReplaceFileTest, AnyFailureLeavesTheOldFileWhole) {
     }
 }
 
+TEST_F(ReplaceFileTest, ContentMadePieceByPieceReplacesOnlyWhenComplete) {
+    const fs::path p = m_dir / "out.pdf";
+    std::ofstream(p, std::ios::binary) << "precious";
+    replaceFileWith(p.string(), [](const ContentSink& sink) {
+        return sink("%PDF") && sink(std::string(70000, 'x')) && sink("%%EOF");
+    });
+    EXPECT_EQ(readAll(p), "%PDF" + std::string(70000, 'x') + "%%EOF");
+
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << "precious";
+    // The producer gives up, or fails with an exception of its own.
+    EXPECT_THROW(
+        replaceFileWith(p.string(), [](const ContentSink& sink) { return sink("half") && false; }),
+        ReplaceFileError);
+    EXPECT_THROW(replaceFileWith(p.string(),
+                                 [](const ContentSink& sink) -> bool {
+                                     sink("half");
+                                     throw std::runtime_error("printer gone");
+                                 }),
+                 std::runtime_error);
+    // A sink whose write fails says so.
+    FaultyOps ops(FaultyOps::Fault::WriteError);
+    bool sinkResult = true;
+    EXPECT_THROW(
+        replaceFileWith(
+            p.string(), [&](const ContentSink& sink) { return sinkResult = sink("data"); }, ops),
+        ReplaceFileError);
+    EXPECT_FALSE(sinkResult);
+    EXPECT_EQ(readAll(p), "precious");
+    EXPECT_EQ(entries(), 1u);
+}
+
 TEST_F(ReplaceFileTest, AFolderInPlaceOfTheFileIsRefused) {
     fs::create_directories(m_dir / "sub");
     EXPECT_THROW(replaceFile((m_dir / "sub").string(), "x"), ReplaceFileError);
