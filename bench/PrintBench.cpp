@@ -17,8 +17,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 #include <sys/resource.h>
 
 namespace {
@@ -81,7 +81,8 @@ void BM_PrintPdf10MB(benchmark::State& state) {
         settings.RangeOption = sorvin::printing::TRangeOption::roRange;
         settings.LastPage = static_cast<std::int32_t>(state.range(0));
     }
-    const QString folder = qEnvironmentVariable("SORVIN_CORPUS_DIR", QStringLiteral("/tmp/sorvin-corpus"));
+    const QString folder =
+        qEnvironmentVariable("SORVIN_CORPUS_DIR", QStringLiteral("/tmp/sorvin-corpus"));
     const QString pdf = QDir(folder).filePath(QStringLiteral("print-bench.pdf"));
     const double rssBefore = peakRssMb();
     int pages = 0;
@@ -100,10 +101,7 @@ void BM_PrintPdf10MB(benchmark::State& state) {
     state.counters["pdf_mb"] = QFileInfo(pdf).size() / 1048576.0;
 }
 
-BENCHMARK(BM_PreviewFirstPage100MB)
-    ->UseManualTime()
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewFirstPage100MB)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintPdf10MB)
     ->Args({100, 0})
     ->Args({0, 0})

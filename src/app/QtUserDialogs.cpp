@@ -122,8 +122,7 @@ std::optional<QColor> QtUserDialogs::chooseColor(const QColor& initial) {
 QtUserDialogs::QtUserDialogs() = default;
 QtUserDialogs::~QtUserDialogs() = default;
 
-bool QtUserDialogs::printDialog(printing::TStringsPrinter& printer,
-                                const PrintDocument& document) {
+bool QtUserDialogs::printDialog(printing::TStringsPrinter& printer, const PrintDocument& document) {
     if (!m_printerChoice)
         m_printerChoice = std::make_unique<PrinterChoice>(PrinterChoice::initial());
     TFormStringsPrint dialog(printer, document, *m_printerChoice, m_owner);

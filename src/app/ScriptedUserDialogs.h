@@ -62,8 +62,7 @@ public:
     void answerColor(std::optional<QColor> color) {
         m_answers.emplace_back(ColorAnswer{color.has_value(), color.value_or(QColor())});
     }
-    void answerPrint(bool confirmed,
-                     std::function<void(printing::TStringsPrinter&)> edit = {}) {
+    void answerPrint(bool confirmed, std::function<void(printing::TStringsPrinter&)> edit = {}) {
         m_answers.emplace_back(PrintAnswer{confirmed, std::move(edit)});
     }
 

@@ -78,8 +78,7 @@ public:
     // The print dialog " 印刷(白黒)" on the print component and the document: it
     // starts from a copy of the component's settings and copies them back when
     // it closes with OK or after printing, and only then returns true.
-    virtual bool printDialog(printing::TStringsPrinter& printer,
-                             const PrintDocument& document) = 0;
+    virtual bool printDialog(printing::TStringsPrinter& printer, const PrintDocument& document) = 0;
 };
 
 } // namespace sorvin

@@ -41,8 +41,8 @@ PageRenderer::PageRenderer(const printing::TPrintFont& font) {
 
 QFont PageRenderer::fontAt(double dotsPerMm) const {
     QFont font = m_font;
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(m_pointSize / 72.0 * kMmPerInch *
-                                                               dotsPerMm))));
+    font.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(m_pointSize / 72.0 * kMmPerInch * dotsPerMm))));
     return font;
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/PrintPreviewWindow.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -27,8 +28,8 @@ constexpr double kPageWidth = -1;
 } // namespace
 
 PrintPreviewWindow::PrintPreviewWindow(const printing::TStringsPrinter& settings,
-                                       const PrintDocument& document,
-                                       const QPageLayout& pageLayout, QWidget* parent)
+                                       const PrintDocument& document, const QPageLayout& pageLayout,
+                                       QWidget* parent)
     : QDialog(parent), m_job(settings, document, pageLayout) {
     setObjectName(QStringLiteral("PrintPreview"));
     setWindowTitle(QStringLiteral("印刷プレビュー"));
@@ -50,8 +51,8 @@ PrintPreviewWindow::PrintPreviewWindow(const printing::TStringsPrinter& settings
     for (int percent : {50, 75, 100, 150, 200})
         m_zoom->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
     auto* close = new QPushButton(QStringLiteral("閉じる"));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_first, m_previous, m_pageLabel, m_next,
-                                                      m_last, m_zoom})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_first, m_previous, m_pageLabel, m_next, m_last, m_zoom})
         bar->addWidget(w);
     bar->addStretch();
     bar->addWidget(close);
@@ -64,6 +65,7 @@ PrintPreviewWindow::PrintPreviewWindow(const printing::TStringsPrinter& settings
     m_scroll->setWidgetResizable(true);
     m_scroll->setBackgroundRole(QPalette::Dark);
     root->addWidget(m_scroll);
+    m_scroll->viewport()->installEventFilter(this);
 
     connect(m_first, &QPushButton::clicked, this, [this] { showPage(1); });
     connect(m_previous, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
@@ -140,10 +142,12 @@ void PrintPreviewWindow::updateControls() {
     m_last->setEnabled(count && m_page < *count);
 }
 
-void PrintPreviewWindow::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    if (m_zoom->currentData().toDouble() <= 0)
+bool PrintPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A zoom that fits the page follows the room the page has.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+        m_zoom->currentData().toDouble() <= 0)
         showPage(m_page);
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace sorvin

@@ -29,7 +29,7 @@ public:
     QString pageLabelText() const;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void countPages();

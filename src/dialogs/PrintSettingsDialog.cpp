@@ -40,10 +40,9 @@ using printing::TRangeOption;
 constexpr double kPdfEdgeMm = 5;
 constexpr double kDesignDpi = 96;
 
-const QList<QPageSize::PageSizeId> kPaperSizes{QPageSize::A3,     QPageSize::A4,
-                                               QPageSize::A5,     QPageSize::JisB4,
-                                               QPageSize::JisB5,  QPageSize::Letter,
-                                               QPageSize::Legal};
+const QList<QPageSize::PageSizeId> kPaperSizes{
+    QPageSize::A3,    QPageSize::A4,     QPageSize::A5,   QPageSize::JisB4,
+    QPageSize::JisB5, QPageSize::Letter, QPageSize::Legal};
 
 QSpinBox* spinBox(int minimum, int maximum, const QString& suffix = {}) {
     auto* box = new QSpinBox;
@@ -163,7 +162,7 @@ void TFormStringsPrint::buildWidgets() {
     m_columnSpace = spinBox(0, 500, mm);
     m_marginLine = spinBox(0, 100, mm);
     const std::pair<const char*, QSpinBox*> measures[] = {
-        {"左余白", m_marginLeft},   {"右余白", m_marginRight}, {"上余白", m_marginTop},
+        {"左余白", m_marginLeft},   {"右余白", m_marginRight},   {"上余白", m_marginTop},
         {"下余白", m_marginBottom}, {"印刷列数", m_columnCount}, {"列間隔", m_columnSpace},
         {"行間隔", m_marginLine},
     };
@@ -222,8 +221,8 @@ void TFormStringsPrint::buildWidgets() {
     m_lastPage = spinBox(1, 99999999);
     m_firstPageNumber = spinBox(-99999999, 99999999);
     m_pageOption = new QComboBox;
-    m_pageOption->addItems({QStringLiteral("両面"), QStringLiteral("奇数ページ"),
-                            QStringLiteral("偶数ページ")});
+    m_pageOption->addItems(
+        {QStringLiteral("両面"), QStringLiteral("奇数ページ"), QStringLiteral("偶数ページ")});
     pageGrid->addWidget(m_pagesWhole, 0, 0);
     pageGrid->addWidget(m_pagesRange, 0, 1);
     pageGrid->addWidget(new QLabel(QStringLiteral("開始ページ")), 1, 0);
@@ -238,8 +237,8 @@ void TFormStringsPrint::buildWidgets() {
     right->addStretch();
 
     // Each pair of radio buttons is a group of its own.
-    for (auto [whole, range] : {std::pair{m_linesWhole, m_linesRange},
-                                std::pair{m_pagesWhole, m_pagesRange}}) {
+    for (auto [whole, range] :
+         {std::pair{m_linesWhole, m_linesRange}, std::pair{m_pagesWhole, m_pagesRange}}) {
         auto* group = new QButtonGroup(this);
         group->addButton(whole);
         group->addButton(range);
@@ -275,7 +274,8 @@ void TFormStringsPrint::buildWidgets() {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, &TFormStringsPrint::helpClicked);
     connect(m_printer, &QComboBox::currentIndexChanged, this, [this] { printerChanged(); });
-    connect(m_paperSize, &QComboBox::currentIndexChanged, this, [this] { pageLayoutFromWidgets(); });
+    connect(m_paperSize, &QComboBox::currentIndexChanged, this,
+            [this] { pageLayoutFromWidgets(); });
     connect(m_portrait, &QRadioButton::toggled, this, [this] { pageLayoutFromWidgets(); });
 }
 
@@ -327,11 +327,9 @@ void TFormStringsPrint::showPageLayout() {
 void TFormStringsPrint::pageLayoutFromWidgets() {
     if (m_showing)
         return;
-    const QPageLayout wanted(QPageSize(static_cast<QPageSize::PageSizeId>(
-                                 m_paperSize->currentData().toInt())),
-                             m_landscape->isChecked() ? QPageLayout::Landscape
-                                                      : QPageLayout::Portrait,
-                             {});
+    const QPageLayout wanted(
+        QPageSize(static_cast<QPageSize::PageSizeId>(m_paperSize->currentData().toInt())),
+        m_landscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait, {});
     m_choice.pageLayout = PrinterChoice::pageLayoutFor(m_choice.printerName, wanted);
 }
 
@@ -393,9 +391,9 @@ void TFormStringsPrint::printClicked() {
                 m_document.path.isEmpty()
                     ? QDir::home().filePath(QStringLiteral("新規ファイル.pdf"))
                     : document.dir().filePath(document.completeBaseName() + QStringLiteral(".pdf"));
-            QString path = QFileDialog::getSaveFileName(this, QStringLiteral("PDF ファイルに印刷"),
-                                                        suggested,
-                                                        QStringLiteral("PDF ファイル (*.pdf)"));
+            QString path =
+                QFileDialog::getSaveFileName(this, QStringLiteral("PDF ファイルに印刷"), suggested,
+                                             QStringLiteral("PDF ファイル (*.pdf)"));
             if (path.isEmpty())
                 return; // back to the dialog
             if (QFileInfo(path).suffix().isEmpty())

@@ -74,9 +74,9 @@ private:
 // reported as their own types.
 struct StreamValue {
     ValueType type = ValueType::vaNull;
-    std::int64_t integer = 0;           // vaInt8, vaInt16, vaInt32, vaInt64
-    std::string text;                   // strings and identifiers
-    std::vector<std::string> elements;  // vaSet
+    std::int64_t integer = 0;          // vaInt8, vaInt16, vaInt32, vaInt64
+    std::string text;                  // strings and identifiers
+    std::vector<std::string> elements; // vaSet
 };
 
 // Reads a component stream front to back. Every read checks the bytes left, so a

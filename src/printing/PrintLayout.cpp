@@ -150,8 +150,8 @@ void PrintLayout::placeHeader(PrintedPage& page, const std::string& text, THeade
                               double y) const {
     if (align == THeaderAlign::haNone)
         return;
-    const std::string expanded = rowText(expandHeaderKeywords(text, page.number, m_context),
-                                         m_rules.tabSpaceCount, 0);
+    const std::string expanded =
+        rowText(expandHeaderKeywords(text, page.number, m_context), m_rules.tabSpaceCount, 0);
     if (expanded.empty())
         return;
     const TextAlign a = align == THeaderAlign::haLeft     ? TextAlign::Left

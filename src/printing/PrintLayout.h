@@ -18,10 +18,10 @@ namespace sorvin::printing {
 
 // The measures a page is laid out in, all in millimetres.
 struct PageGeometry {
-    double paperWidth = 210;  // the area the margins are measured in
+    double paperWidth = 210; // the area the margins are measured in
     double paperHeight = 297;
-    double cellWidth = 1.6;   // a half-width character of the print font
-    double lineHeight = 4.0;  // one printed row of the print font
+    double cellWidth = 1.6;  // a half-width character of the print font
+    double lineHeight = 4.0; // one printed row of the print font
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -39,7 +39,7 @@ struct PlacedText {
 };
 
 struct PrintedPage {
-    int ordinal = 0; // 1 for the first page of the text
+    int ordinal = 0;         // 1 for the first page of the text
     std::int64_t number = 0; // the number "%p" shows
     std::vector<PlacedText> texts;
 };

@@ -33,12 +33,12 @@ constexpr std::array<std::string_view, 4> kStyleNames{"fsBold", "fsItalic", "fsU
 
 // The character sets that have an identifier in the class library's streams.
 constexpr std::array<std::pair<std::string_view, std::int32_t>, 19> kCharsets{{
-    {"ANSI_CHARSET", 0},        {"DEFAULT_CHARSET", 1},      {"SYMBOL_CHARSET", 2},
-    {"MAC_CHARSET", 77},        {"SHIFTJIS_CHARSET", 128},   {"HANGEUL_CHARSET", 129},
-    {"JOHAB_CHARSET", 130},     {"GB2312_CHARSET", 134},     {"CHINESEBIG5_CHARSET", 136},
-    {"GREEK_CHARSET", 161},     {"TURKISH_CHARSET", 162},    {"VIETNAMESE_CHARSET", 163},
-    {"HEBREW_CHARSET", 177},    {"ARABIC_CHARSET", 178},     {"BALTIC_CHARSET", 186},
-    {"RUSSIAN_CHARSET", 204},   {"THAI_CHARSET", 222},       {"EASTEUROPE_CHARSET", 238},
+    {"ANSI_CHARSET", 0},      {"DEFAULT_CHARSET", 1},    {"SYMBOL_CHARSET", 2},
+    {"MAC_CHARSET", 77},      {"SHIFTJIS_CHARSET", 128}, {"HANGEUL_CHARSET", 129},
+    {"JOHAB_CHARSET", 130},   {"GB2312_CHARSET", 134},   {"CHINESEBIG5_CHARSET", 136},
+    {"GREEK_CHARSET", 161},   {"TURKISH_CHARSET", 162},  {"VIETNAMESE_CHARSET", 163},
+    {"HEBREW_CHARSET", 177},  {"ARABIC_CHARSET", 178},   {"BALTIC_CHARSET", 186},
+    {"RUSSIAN_CHARSET", 204}, {"THAI_CHARSET", 222},     {"EASTEUROPE_CHARSET", 238},
     {"OEM_CHARSET", 255},
 }};
 
@@ -189,20 +189,30 @@ const std::array<Property, 28> kProperties{{
     stringProperty<&P::FileName>("FileName"),
     integerProperty<&P::FirstLineNumber>("FirstLineNumber"),
     integerProperty<&P::FirstPageNumber>("FirstPageNumber"),
-    {"Font.Charset", [](const TStringsPrinter& c, ComponentWriter& w,
-                        std::string_view) { writeCharset(w, c.Font.Charset); },
+    {"Font.Charset",
+     [](const TStringsPrinter& c, ComponentWriter& w, std::string_view) {
+         writeCharset(w, c.Font.Charset);
+     },
      [](TStringsPrinter& c, StreamValue&& v) { c.Font.Charset = charsetValue(v); }},
-    {"Font.Color", [](const TStringsPrinter& c, ComponentWriter& w,
-                      std::string_view) { writeColor(w, c.Font.Color); },
+    {"Font.Color",
+     [](const TStringsPrinter& c, ComponentWriter& w, std::string_view) {
+         writeColor(w, c.Font.Color);
+     },
      [](TStringsPrinter& c, StreamValue&& v) { c.Font.Color = colorValue(v); }},
-    {"Font.Height", [](const TStringsPrinter& c, ComponentWriter& w,
-                       std::string_view n) { w.writeInteger(n, c.Font.Height); },
+    {"Font.Height",
+     [](const TStringsPrinter& c, ComponentWriter& w, std::string_view n) {
+         w.writeInteger(n, c.Font.Height);
+     },
      [](TStringsPrinter& c, StreamValue&& v) { c.Font.Height = integerValue(v); }},
-    {"Font.Name", [](const TStringsPrinter& c, ComponentWriter& w,
-                     std::string_view n) { w.writeString(n, c.Font.Name); },
+    {"Font.Name",
+     [](const TStringsPrinter& c, ComponentWriter& w, std::string_view n) {
+         w.writeString(n, c.Font.Name);
+     },
      [](TStringsPrinter& c, StreamValue&& v) { c.Font.Name = stringValue(std::move(v)); }},
-    {"Font.Style", [](const TStringsPrinter& c, ComponentWriter& w,
-                      std::string_view) { writeStyle(w, c.Font.Style); },
+    {"Font.Style",
+     [](const TStringsPrinter& c, ComponentWriter& w, std::string_view) {
+         writeStyle(w, c.Font.Style);
+     },
      [](TStringsPrinter& c, StreamValue&& v) { c.Font.Style = styleValue(v); }},
     stringProperty<&P::Footer>("Footer"),
     enumProperty<&P::FooterAlign, kAlignNames>("FooterAlign"),

@@ -91,7 +91,8 @@ TEST(PrintCommandsTest, aShorterStreamDeletesTheSurplusLines) {
     dialogs.answerPrint(true, [](TStringsPrinter& p) { p.Header.clear(); });
     form->Print1->trigger();
     const std::size_t longCount = TStringsPrinter().toStream().size() + 200;
-    EXPECT_NE(readBytes(program.settingsFile()).find("Property_c=" + std::to_string((longCount + 31) / 32)),
+    EXPECT_NE(readBytes(program.settingsFile())
+                  .find("Property_c=" + std::to_string((longCount + 31) / 32)),
               std::string::npos);
     form->Print1->trigger();
     const std::string ini = readBytes(program.settingsFile());
@@ -127,12 +128,13 @@ TEST(PrintCommandsTest, anUnreadableStoredStreamIsReportedAndKeepsTheDesignValue
     const Case cases[] = {
         {"truncated", "Property_c=1\r\n" + head + "\r\n", true},
         {"garbage", "Property_c=1\r\nProperty_d0=DEADBEEF\r\n", false},
-        {"wrong value type", "Property_c=1\r\n" + head + "0B436F6C756D6E5370616365060134\r\n", true},
+        {"wrong value type", "Property_c=1\r\n" + head + "0B436F6C756D6E5370616365060134\r\n",
+         true},
     };
     for (const Case& c : cases) {
         ProgramFolder program;
-        const std::string ini = "[StringsPrinter1]\r\n" + c.lines +
-                                "[RecentFile]\r\nFile1=/tmp/a.txt\r\n";
+        const std::string ini =
+            "[StringsPrinter1]\r\n" + c.lines + "[RecentFile]\r\nFile1=/tmp/a.txt\r\n";
         writeBytes(program.settingsFile(), ini);
         ScriptedUserDialogs dialogs;
         auto form = program.makeForm(dialogs);

@@ -69,7 +69,8 @@ TEST(PrintOutputTest, aRealPdfHoldsTheTextThePagesAndTheHeader) {
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(printed))))
         << info.toStdString();
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), printed) << text.toStdString();
     EXPECT_EQ(pages[0].trimmed().section(QLatin1Char('\n'), 0, 0).trimmed(),
@@ -79,9 +80,12 @@ TEST(PrintOutputTest, aRealPdfHoldsTheTextThePagesAndTheHeader) {
     // Two columns: the first row holds the first line and the first line of
     // the second column side by side.
     const int rows = job.layout().rowsPerColumn();
-    const QString firstRow = pages[0].trimmed().section(QLatin1Char('\n'), 1, 1, QString::SectionSkipEmpty);
-    EXPECT_TRUE(firstRow.contains(QStringLiteral("第1行 日本語のメール本文です。"))) << firstRow.toStdString();
-    EXPECT_TRUE(firstRow.contains(QStringLiteral("第%1行").arg(rows + 1))) << firstRow.toStdString();
+    const QString firstRow =
+        pages[0].trimmed().section(QLatin1Char('\n'), 1, 1, QString::SectionSkipEmpty);
+    EXPECT_TRUE(firstRow.contains(QStringLiteral("第1行 日本語のメール本文です。")))
+        << firstRow.toStdString();
+    EXPECT_TRUE(firstRow.contains(QStringLiteral("第%1行").arg(rows + 1)))
+        << firstRow.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("第400行 日本語のメール本文です。")));
     // The fonts are embedded.
     const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
@@ -135,7 +139,8 @@ TEST(PrintOutputTest, thePreviewShowsTheFirstPageAndCountsTheRest) {
     EXPECT_GT(dark, 5000);
     for (int i = 0; i < 1000 && preview.pageLabelText().contains(QStringLiteral("…")); ++i)
         QCoreApplication::processEvents();
-    EXPECT_TRUE(preview.pageLabelText().startsWith(QStringLiteral("1 / "))) << preview.pageLabelText().toStdString();
+    EXPECT_TRUE(preview.pageLabelText().startsWith(QStringLiteral("1 / ")))
+        << preview.pageLabelText().toStdString();
     EXPECT_FALSE(preview.pageLabelText().contains(QStringLiteral("…")));
     preview.showPage(3);
     EXPECT_EQ(preview.currentPage(), 3);

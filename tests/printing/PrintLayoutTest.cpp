@@ -50,18 +50,28 @@ TEST(PrintLayoutTest, measuresOfThePage) {
     };
     const Case cases[] = {
         {"design values", [](TStringsPrinter&) {}, 1, 10, 100, 0, 0, -1},
-        {"margins", [](TStringsPrinter& s) { s.MarginLeft = 10, s.MarginRight = 20, s.MarginTop = 5, s.MarginBottom = 5; },
+        {"margins",
+         [](TStringsPrinter& s) {
+             s.MarginLeft = 10, s.MarginRight = 20, s.MarginTop = 5, s.MarginBottom = 5;
+         },
          1, 8, 70, 10, 5, -1},
-        {"two columns", [](TStringsPrinter& s) { s.ColumnCount = 2, s.ColumnSpace = 4; }, 2, 10, 48, 0, 0, 52},
-        {"three columns", [](TStringsPrinter& s) { s.ColumnCount = 3, s.ColumnSpace = 5; }, 3, 10, 30, 0, 0, 35},
+        {"two columns", [](TStringsPrinter& s) { s.ColumnCount = 2, s.ColumnSpace = 4; }, 2, 10, 48,
+         0, 0, 52},
+        {"three columns", [](TStringsPrinter& s) { s.ColumnCount = 3, s.ColumnSpace = 5; }, 3, 10,
+         30, 0, 0, 35},
         {"line spacing", [](TStringsPrinter& s) { s.MarginLine = 1; }, 1, 8, 100, 0, 0, -1},
-        {"header", [](TStringsPrinter& s) { s.HeaderAlign = THeaderAlign::haLeft; }, 1, 8, 100, 0, 7.5, -1},
-        {"header and footer", [](TStringsPrinter& s) { s.HeaderAlign = s.FooterAlign = THeaderAlign::haRight; },
-         1, 7, 100, 0, 7.5, -1},
-        {"line numbers", [](TStringsPrinter& s) { s.LineNumber = true, s.FirstLineNumber = 995; }, 1, 10, 95, 5, 0, -1},
-        {"columns out of range", [](TStringsPrinter& s) { s.ColumnCount = 9, s.ColumnSpace = -3; }, 3, 10, 33, 0, 0, 100.0 / 3},
-        {"margins wider than the page", [](TStringsPrinter& s) { s.MarginLeft = 80, s.MarginRight = 80, s.MarginTop = 60; },
-         1, 1, 2, 80, 60, -1},
+        {"header", [](TStringsPrinter& s) { s.HeaderAlign = THeaderAlign::haLeft; }, 1, 8, 100, 0,
+         7.5, -1},
+        {"header and footer",
+         [](TStringsPrinter& s) { s.HeaderAlign = s.FooterAlign = THeaderAlign::haRight; }, 1, 7,
+         100, 0, 7.5, -1},
+        {"line numbers", [](TStringsPrinter& s) { s.LineNumber = true, s.FirstLineNumber = 995; },
+         1, 10, 95, 5, 0, -1},
+        {"columns out of range", [](TStringsPrinter& s) { s.ColumnCount = 9, s.ColumnSpace = -3; },
+         3, 10, 33, 0, 0, 100.0 / 3},
+        {"margins wider than the page",
+         [](TStringsPrinter& s) { s.MarginLeft = 80, s.MarginRight = 80, s.MarginTop = 60; }, 1, 1,
+         2, 80, 60, -1},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -181,8 +191,9 @@ TEST(PrintLayoutTest, headerAndFooterKeywordsAndAlignment) {
         const PrintedPage second = layout.page(2);
         ASSERT_EQ(second.texts.size(), 4u);
         const PlacedText& header = second.texts.front();
-        EXPECT_EQ(header.text, "\x83\x81\x81\x5B\x83\x8B.txt (/home/u/\x83\x81\x81\x5B\x83\x8B.txt) "
-                               "2024/03/05 09:08 %x 100%");
+        EXPECT_EQ(header.text,
+                  "\x83\x81\x81\x5B\x83\x8B.txt (/home/u/\x83\x81\x81\x5B\x83\x8B.txt) "
+                  "2024/03/05 09:08 %x 100%");
         EXPECT_EQ(header.align, c.expected);
         EXPECT_DOUBLE_EQ(header.x, 10);
         EXPECT_DOUBLE_EQ(header.width, 85);
@@ -205,9 +216,9 @@ TEST(PrintLayoutTest, keywordsOfANewTextAndWithoutAlignment) {
 }
 
 TEST(PrintLayoutTest, wordBreakUnderTheLineBreakingRules) {
-    const std::string a = "\x82\xA0";         // あ
-    const std::string open = "\x81\x75";      // 「
-    const std::string period = "\x81\x42";    // 。
+    const std::string a = "\x82\xA0";      // あ
+    const std::string open = "\x81\x75";   // 「
+    const std::string period = "\x81\x42"; // 。
     std::string kinsokuLine;
     for (int i = 0; i < 9; ++i)
         kinsokuLine += a;
@@ -223,7 +234,9 @@ TEST(PrintLayoutTest, wordBreakUnderTheLineBreakingRules) {
     const Case cases[] = {
         {"an opening bracket never ends a row", opening, {kinsokuLine, open + "XY"}},
         {"a period hangs past the width", hanging, {kinsokuLine + a + period, "Z"}},
-        {"a plain long line", std::string(45, 'w'), {std::string(20, 'w'), std::string(20, 'w'), "wwwww"}},
+        {"a plain long line",
+         std::string(45, 'w'),
+         {std::string(20, 'w'), std::string(20, 'w'), "wwwww"}},
         {"tabs become spaces", "a\tb", {"a       b"}},
     };
     for (const Case& c : cases) {
@@ -238,8 +251,8 @@ TEST(PrintLayoutTest, withoutWordBreakALineIsCutAtTheColumn) {
     TStringsPrinter s;
     s.WordBreak = false;
     // 19 single bytes and a double-byte character that would straddle the edge.
-    PrintLayout layout = f.layout(s, std::string(19, 'w') + "\x82\xA0" + "tail\r\nnext",
-                                  PageGeometry{20, 50, 1, 5});
+    PrintLayout layout =
+        f.layout(s, std::string(19, 'w') + "\x82\xA0" + "tail\r\nnext", PageGeometry{20, 50, 1, 5});
     EXPECT_EQ(texts(layout.page(1)), (std::vector<std::string>{std::string(19, 'w'), "next"}));
 }
 
@@ -271,8 +284,8 @@ TEST(PrintLayoutTest, pagesAreLaidOutOnlyAsFarAsAsked) {
 TEST(PrintLayoutTest, aPageStartsInsideAWrappedLine) {
     Fixture f;
     // One line of 25 rows of 20 cells: page 2 starts at its eleventh row.
-    PrintLayout layout = f.layout(TStringsPrinter(), std::string(500, 'a') + "\r\nB",
-                                  PageGeometry{20, 50, 1, 5});
+    PrintLayout layout =
+        f.layout(TStringsPrinter(), std::string(500, 'a') + "\r\nB", PageGeometry{20, 50, 1, 5});
     const std::vector<std::string> second = texts(layout.page(2));
     EXPECT_EQ(second.size(), 10u);
     const std::vector<std::string> third = texts(layout.page(3));

@@ -1,5 +1,5 @@
-#include "printing/ComponentStream.h"
 #include "printing/TStringsPrinter.h"
+#include "printing/ComponentStream.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +149,8 @@ TEST(TStringsPrinterTest, readsAHandAssembledStream) {
         property("Header", ValueType::vaString, shortString("\x88\xF3\x8D\xFC %F")) +
         property("headeralign", ValueType::vaIdent, shortString("HACENTER")) +
         property("Font.Name", ValueType::vaLString, "\x04\x00\x00\x00Mono"s) +
-        property("Font.Style", ValueType::vaSet, shortString("fsItalic") + shortString("fsBold") + '\0') +
+        property("Font.Style", ValueType::vaSet,
+                 shortString("fsItalic") + shortString("fsBold") + '\0') +
         property("Font.Color", ValueType::vaIdent, shortString("clRed")) +
         property("Font.Charset", ValueType::vaInt8, "\x00"s) +
         property("Strings", ValueType::vaList, "\x06\x01x\x02\x05\x00"s) +
@@ -203,16 +204,42 @@ TEST(TStringsPrinterTest, malformedStreamsAreRejected) {
     const Case cases[] = {
         {"empty", "", false},
         {"other signature", "TPF1" + kHead.substr(4) + columns + "\0\0"s, false},
-        {"string for an integer", kHead + columns + property("ColumnSpace", ValueType::vaString, shortString("4")) + "\0\0"s, true},
-        {"unknown enumeration value", kHead + columns + property("PageOption", ValueType::vaIdent, shortString("poAll")) + "\0\0"s, true},
-        {"unknown colour name", kHead + columns + property("Font.Color", ValueType::vaIdent, shortString("clPink")) + "\0\0"s, true},
-        {"unknown style", kHead + columns + property("Font.Style", ValueType::vaSet, shortString("fsShadow") + '\0') + "\0\0"s, true},
+        {"string for an integer",
+         kHead + columns + property("ColumnSpace", ValueType::vaString, shortString("4")) + "\0\0"s,
+         true},
+        {"unknown enumeration value",
+         kHead + columns + property("PageOption", ValueType::vaIdent, shortString("poAll")) +
+             "\0\0"s,
+         true},
+        {"unknown colour name",
+         kHead + columns + property("Font.Color", ValueType::vaIdent, shortString("clPink")) +
+             "\0\0"s,
+         true},
+        {"unknown style",
+         kHead + columns +
+             property("Font.Style", ValueType::vaSet, shortString("fsShadow") + '\0') + "\0\0"s,
+         true},
         {"unknown value tag", kHead + columns + shortString("Tag") + "\x30\x00\x00"s, true},
-        {"long string past the end", kHead + columns + property("Header", ValueType::vaLString, "\xFF\xFF\xFF\x7F" "abc"), true},
-        {"wide string past the end", kHead + columns + property("Header", ValueType::vaWString, "\xFF\xFF\xFF\xFF" "ab"), true},
-        {"nested lists without end", kHead + columns + shortString("Items") + std::string(5000, '\x01'), true},
+        {"long string past the end",
+         kHead + columns +
+             property("Header", ValueType::vaLString,
+                      "\xFF\xFF\xFF\x7F"
+                      "abc"),
+         true},
+        {"wide string past the end",
+         kHead + columns +
+             property("Header", ValueType::vaWString,
+                      "\xFF\xFF\xFF\xFF"
+                      "ab"),
+         true},
+        {"nested lists without end",
+         kHead + columns + shortString("Items") + std::string(5000, '\x01'), true},
         {"child component", kHead + columns + "\0"s + kHead.substr(4) + "\0\0\0"s, true},
-        {"integer too big for a property", kHead + columns + property("StartPage", ValueType::vaInt64, "\x00\x00\x00\x00\x01\x00\x00\x00"s) + "\0\0"s, true},
+        {"integer too big for a property",
+         kHead + columns +
+             property("StartPage", ValueType::vaInt64, "\x00\x00\x00\x00\x01\x00\x00\x00"s) +
+             "\0\0"s,
+         true},
     };
     for (const Case& c : cases) {
         TStringsPrinter p;
