@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Configures and builds Sorvin into build/ (or build-sanitize/ with --sanitize).
+# Configures and builds Sorvin into build/ (build-sanitize/ with --sanitize,
+# build-release/ with --release). Warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 dir=build
-flags=()
-if [ "${1:-}" = "--sanitize" ]; then
-  dir=build-sanitize
-  flags+=(-DSORVIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
-fi
+flags=(-DSORVIN_WERROR=ON)
+case "${1:-}" in
+  --sanitize)
+    dir=build-sanitize
+    flags+=(-DSORVIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+    ;;
+  --release)
+    dir=build-release
+    flags+=(-DCMAKE_BUILD_TYPE=Release)
+    ;;
+esac
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
 echo "$dir"

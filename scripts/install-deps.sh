@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev
   qt6-base-dev libgl-dev
-  fonts-ipafont-gothic
+  qt6-translations-l10n fonts-ipafont-gothic
+  desktop-file-utils dpkg-dev
 )
 if [ "${1:-}" = "--gui" ]; then
   packages+=(xvfb xdotool imagemagick)

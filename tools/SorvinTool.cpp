@@ -33,7 +33,25 @@ const char* const kUsage = "usage: sorvin-tool wrap [--width N] [--nowrap] FILE\
                            "       sorvin-tool headlines FILE\n"
                            "       sorvin-tool count FILE\n"
                            "       sorvin-tool encrypt FILE\n"
-                           "       sorvin-tool decrypt FILE\n";
+                           "       sorvin-tool decrypt FILE\n"
+                           "       sorvin-tool --help | --version\n";
+
+const char* const kHelp =
+    "Works on Sorvin's Shift-JIS texts and encrypted files. Output is UTF-8;\n"
+    "lines and columns count from 1.\n"
+    "\n"
+    "  wrap [--width N] [--nowrap] FILE\n"
+    "                 LINE, START, BYTES and END of every display row (width 80)\n"
+    "  check FILE     characters that mail readers garble, half-width kana, URLs and\n"
+    "                 mail addresses; exit status 1 when the text is not mail-safe\n"
+    "  headlines FILE OFFSET and TEXT of every headline\n"
+    "  count FILE     the number of characters, line breaks not counted\n"
+    "  encrypt FILE   encrypts FILE in place; the password is read from the terminal\n"
+    "                 or from the first line of standard input, as UTF-8\n"
+    "  decrypt FILE   decrypts FILE in place; exit status 1 for a wrong password\n"
+    "\n"
+    "Exit status 2: bad arguments, an unreadable file, or a password that is not\n"
+    "UTF-8 or has a character with no Shift-JIS form.\n";
 
 struct BadInput {
     std::string message;
@@ -213,7 +231,12 @@ int countCommand(const std::string& file, std::ostream& out) {
 int cipherCommand(bool encrypt, const std::string& file, std::ostream& err,
                   const PasswordSource& passwordSource) {
     requireReadableFile(file);
-    const std::string password = passwordSource();
+    // The editor keys files with the Shift-JIS bytes of the password; a character
+    // without that form would silently turn into "〓", a password nobody typed.
+    std::size_t unmappable = 0;
+    const std::string password = Cp932Codec::fromUtf8(passwordSource(), &unmappable);
+    if (unmappable > 0)
+        throw BadInput{"the password is not UTF-8 text or has a character with no Shift-JIS form"};
     if (password.empty()) {
         err << "sorvin-tool: empty password\n";
         return kDecryptFailed;
@@ -241,6 +264,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return kBadInput;
     }
     const std::string& command = args[0];
+    if (args.size() == 1 && (command == "--help" || command == "-h")) {
+        out << kUsage << '\n' << kHelp;
+        return 0;
+    }
+    if (args.size() == 1 && command == "--version") {
+        out << "sorvin-tool " SORVIN_VERSION "\n";
+        return 0;
+    }
     try {
         if (command == "wrap")
             return wrapCommand(args, out);
@@ -284,8 +315,7 @@ std::string readPasswordFromStdin() {
     }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    // Typed as UTF-8; the editor keeps passwords as the Shift-JIS bytes typed.
-    return Cp932Codec::fromUtf8(line);
+    return line;
 }
 
 } // namespace sorvin::tool

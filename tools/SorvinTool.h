@@ -7,7 +7,8 @@
 
 namespace sorvin::tool {
 
-// Reads a password: from the terminal without echo, or a line of standard input.
+// Reads a password as typed (UTF-8): from the terminal without echo, or a line of
+// standard input.
 using PasswordSource = std::function<std::string()>;
 
 // Runs one command of sorvin-tool (`args` without the program name). Text is

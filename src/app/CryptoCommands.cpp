@@ -123,12 +123,16 @@ void TForm1::SecretOpenClick() {
         ColReform();
         return;
     }
+    openEncryptedFile(*name);
+}
+
+void TForm1::openEncryptedFile(const QString& path) {
     const std::optional<SecretBytes> password = askPasswordBytes(m_dialogs);
     if (!password)
         return;
 
     EncryptedFileReader reader(*m_environment.fileOps);
-    int result = reader.open(nativePath(*name));
+    int result = reader.open(nativePath(path));
     if (result == kDecryptDone) {
         const auto size = reader.bodySize();
         if (size > static_cast<std::uint64_t>(TextBuffer::kMaxLength))
@@ -150,8 +154,8 @@ void TForm1::SecretOpenClick() {
         return;
     }
     Editor1Change(); // the scroll-bar rule
-    setApplicationTitle(fileNameOf(*name));
-    setWindowTitle(*name);
+    setApplicationTitle(fileNameOf(path));
+    setWindowTitle(path);
     Save1->setEnabled(true);
     Editor1->SetModified(false);
     DisposeOutlinedata();
@@ -170,11 +174,10 @@ void TForm1::SecretOpenClick() {
 void TForm1::Timer1Timer() {
     if (!Editor1->Modified())
         return;
-    const QString folder = programFolder() + QStringLiteral("backup/");
+    const QString folder = backupFolder();
     try {
         // A folder that cannot be made shows up as the write's failure below.
-        QDir().mkpath(programFolder());
-        ::mkdir(nativePath(folder).c_str(), kPrivateFolderMode);
+        createPrivateFolder(folder);
         const std::uint32_t stamp = dosStampFromTime(now().toSecsSinceEpoch());
         writeEncryptedFile(nativePath(folder + backupFileName(windowTitle())),
                            Editor1->Lines().wholeTextView(), m_backupPassword, stamp,

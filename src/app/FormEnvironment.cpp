@@ -10,6 +10,11 @@ namespace sorvin {
 FormEnvironment FormEnvironment::system() {
     FormEnvironment env;
     env.executablePath = QCoreApplication::applicationFilePath();
+    env.files = chooseProgramFiles(ProgramFolderFacts::current(env.executablePath));
+    if (env.files.folder != executableFolder(env.executablePath)) {
+        createPrivateFolder(env.files.folder);
+        createPrivateFolder(env.files.backupFolder);
+    }
     env.clock = [] { return QDateTime::currentDateTime(); };
     env.workArea = [] {
         const QScreen* screen = QGuiApplication::primaryScreen();

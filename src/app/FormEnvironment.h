@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgramFolder.h"
 #include "fileio/FileOps.h"
 
 #include <QDateTime>
@@ -15,10 +16,10 @@ namespace sorvin {
 // the window can be built in a test folder, on a fixed date and with a chosen
 // desktop.
 struct FormEnvironment {
-    // Full path of the program's own executable: the settings file, the
-    // signature file and the backup folder lie beside it, and "start one more"
-    // starts it.
+    // Full path of the program's own executable, which "start one more" starts.
     QString executablePath;
+    // The settings file, the signature file and the backup folder.
+    ProgramFiles files;
     // The clock of the date insertions and the backup time stamps.
     std::function<QDateTime()> clock;
     // The usable area of the primary display (the desktop without task bars).
@@ -30,8 +31,8 @@ struct FormEnvironment {
     // handler for it; unset, links open nothing.
     std::function<void(const QUrl&)> openLink;
 
-    // The environment of the running program: its executable, the system clock,
-    // the primary screen and the desktop's link handlers.
+    // The environment of the running program: its executable and program folder,
+    // the system clock, the primary screen and the desktop's link handlers.
     static FormEnvironment system();
 };
 

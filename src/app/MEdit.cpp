@@ -73,19 +73,6 @@ void TForm1::attachWindows(TForm2* form2, TForm3* form3, TPasswordDlg* passwordD
     m_passwordDlg = passwordDlg;
 }
 
-QString TForm1::programFolder() const {
-    const QString& exe = m_environment.executablePath;
-    return exe.left(exe.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-QString TForm1::settingsFilePath() const {
-    const QString& exe = m_environment.executablePath;
-    const qsizetype nameStart = exe.lastIndexOf(QLatin1Char('/')) + 1;
-    const qsizetype dot = exe.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot >= nameStart ? exe.left(dot) : exe;
-    return base + QStringLiteral(".ini");
-}
-
 void TForm1::runCommand(const std::function<void()>& command) {
     try {
         command();
@@ -627,8 +614,12 @@ void TForm1::PopupMenu2Popup() {
 }
 
 void TForm1::PlusOneClick() {
-    // A new, independent instance: no arguments, no shell, not waited for.
-    if (!QProcess::startDetached(m_environment.executablePath, {}, QDir::currentPath()))
+    startAnotherInstance({});
+}
+
+void TForm1::startAnotherInstance(const QStringList& arguments) {
+    // A new, independent instance: no shell, not waited for.
+    if (!QProcess::startDetached(m_environment.executablePath, arguments, QDir::currentPath()))
         throw std::runtime_error("起動出来ませんでした");
 }
 

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstddef>
@@ -61,10 +62,14 @@ public:
 
     UserDialogs& dialogs() const { return m_dialogs; }
     const FormEnvironment& environment() const { return m_environment; }
-    // The executable's folder with a trailing separator.
-    QString programFolder() const;
-    // The settings file: the executable's path with ".ini" as extension.
-    QString settingsFilePath() const;
+    // The folder of the settings and signature files, with a trailing separator:
+    // the executable's, or the user's configuration folder for an installed program.
+    QString programFolder() const { return m_environment.files.folder; }
+    // The settings file, named after the executable with ".ini" as extension.
+    QString settingsFilePath() const { return m_environment.files.settingsFile; }
+    QString signatureFilePath() const { return m_environment.files.signatureFile; }
+    // The folder of the automatic backups, with a trailing separator.
+    QString backupFolder() const { return m_environment.files.backupFolder; }
     QDateTime now() const { return m_environment.clock(); }
 
     // Runs one command: an exception that escapes it is shown in the standard
@@ -333,6 +338,13 @@ public:
     // The settings as they stand now, as FormDestroy writes them.
     AppSettings currentSettings() const;
 
+    // A file named on the command line, opened as the open command opens the file
+    // chosen in its dialog; a name with the encrypted extension goes through the
+    // encrypted open with its password dialog.
+    void openFromCommandLine(const QString& path);
+    // Starts one more instance of this program with `arguments`, not waiting for it.
+    void startAnotherInstance(const QStringList& arguments);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -370,6 +382,12 @@ private:
     // The prompt as Open and the recent files use it: true when they may go on.
     bool mayReplaceDocument();
     void writeDocument(const QString& path);
+    // The open command's steps after its dialog: load, document state, history,
+    // headline pane and wrap width.
+    void openPlainFile(const QString& path);
+    // The encrypted open's steps after its file dialog: password, decryption,
+    // load, encryption again (CryptoCommands.cpp).
+    void openEncryptedFile(const QString& path);
     // Caption, application title, last folder and Save1 for a document that now has a file.
     void showDocumentFile(const QString& path);
 

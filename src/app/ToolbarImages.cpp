@@ -210,6 +210,16 @@ void drawSettings(QPainter& p) {
     p.drawPath(gear);
 }
 
+// packaging/sorvin.svg draws the same picture for the desktop: change both together.
+void drawProgramIcon(QPainter& p) {
+    page(p, 1.5, 0.5, 11, 15);
+    textLines(p, 3.5, 4, 7, 5);
+    p.setPen(QPen(QColor(20, 100, 40), 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 13), QPointF(14.5, 4));
+    p.setPen(QPen(kOutline, 1));
+    p.drawLine(QPointF(7.5, 14.5), QPointF(8, 13));
+}
+
 } // namespace
 
 QList<QIcon> makeToolbarImages() {
@@ -219,14 +229,17 @@ QList<QIcon> makeToolbarImages() {
 }
 
 QIcon makeProgramIcon() {
-    return icon([](QPainter& p) {
-        page(p, 1.5, 0.5, 11, 15);
-        textLines(p, 3.5, 4, 7, 5);
-        p.setPen(QPen(QColor(20, 100, 40), 2.2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(8, 13), QPointF(14.5, 4));
-        p.setPen(QPen(kOutline, 1));
-        p.drawLine(QPointF(7.5, 14.5), QPointF(8, 13));
-    });
+    return icon(drawProgramIcon);
+}
+
+QImage programIconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
+    drawProgramIcon(p);
+    return image;
 }
 
 } // namespace sorvin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QList>
 
 namespace sorvin {
@@ -11,5 +12,7 @@ QList<QIcon> makeToolbarImages();
 
 // The program's icon: a letter sheet with a pen.
 QIcon makeProgramIcon();
+// The same picture at `size` x `size` pixels, for the desktop's icon theme.
+QImage programIconImage(int size);
 
 } // namespace sorvin

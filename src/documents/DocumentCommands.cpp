@@ -98,12 +98,16 @@ void TForm1::Open1Click() {
         ColReform();
         return;
     }
-    loadDocument(*name);
-    showDocumentFile(*name);
+    openPlainFile(*name);
+}
+
+void TForm1::openPlainFile(const QString& path) {
+    loadDocument(path);
+    showDocumentFile(path);
     Editor1->SetModified(false);
     // An encrypted file opened here is shown as it is and stays out of the list.
-    if (!hasEncryptedExtension(*name))
-        RegistFileNameToHistory(*name);
+    if (!hasEncryptedExtension(path))
+        RegistFileNameToHistory(path);
     DisposeOutlinedata();
     ColReform();
 }
@@ -111,6 +115,16 @@ void TForm1::Open1Click() {
 QString TForm1::documentPath() const {
     const QString caption = windowTitle();
     return caption == kProgramName ? QString() : caption;
+}
+
+void TForm1::openFromCommandLine(const QString& path) {
+    runCommand([&] {
+        // A missing file gets the open command's message, whatever its extension.
+        if (hasEncryptedExtension(path) && QFileInfo(path).isFile())
+            openEncryptedFile(path);
+        else
+            openPlainFile(path);
+    });
 }
 
 void TForm1::Save1Click() {

@@ -1,7 +1,6 @@
 #include "AppSettings.h"
 
 #include "PropertyStream.h"
-#include "text/PathParts.h"
 
 namespace sorvin {
 namespace {
@@ -42,10 +41,6 @@ std::string recentFileKey(std::size_t index) {
 }
 
 } // namespace
-
-std::string settingsFilePath(std::string_view executablePath) {
-    return path::changeExtension(executablePath, ".ini");
-}
 
 WindowBounds placeInWorkArea(WindowBounds b, const WorkArea& area) {
     if (b.top < area.top)

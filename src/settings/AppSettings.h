@@ -37,12 +37,6 @@
 // All texts (paths, font names, the password) are Shift-JIS bytes.
 namespace sorvin {
 
-// The settings file of an executable: its path with the extension replaced by
-// ".ini" ("Sorvin" -> "Sorvin.ini", "Sorvin.exe" -> "Sorvin.ini"). The path is
-// split under the Shift-JIS rules of the path layer, so give it in the
-// program's Shift-JIS form.
-std::string settingsFilePath(std::string_view executablePath);
-
 // The desktop work area of the primary display, in pixels (right and bottom
 // exclusive, as Windows reports them).
 struct WorkArea {

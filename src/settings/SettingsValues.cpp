@@ -75,9 +75,21 @@ int hexDigit(char c) {
     return -1;
 }
 
+namespace {
+
+// Built by appending: `"'" + std::string&&` inserts at the front, where GCC 12
+// at -O2 and above reports a false -Wrestrict (its bug 105329).
+std::string conversionMessage(std::string_view value) {
+    std::string message = "'";
+    message += Cp932Codec::toUtf8(value);
+    message += "' は整数ではありません";
+    return message;
+}
+
+} // namespace
+
 ConversionError::ConversionError(std::string value)
-    : std::runtime_error("'" + Cp932Codec::toUtf8(value) + "' は整数ではありません"),
-      m_value(std::move(value)) {}
+    : std::runtime_error(conversionMessage(value)), m_value(std::move(value)) {}
 
 std::optional<std::int32_t> parseInt32(std::string_view text) {
     std::size_t i = 0;

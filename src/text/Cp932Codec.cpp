@@ -70,6 +70,52 @@ private:
     std::unique_ptr<std::array<char16_t, 65536>> m_double;
 };
 
+// One code point of UTF-8 text at `i`, which moves past it. A byte that does not
+// start a well-formed sequence (bad continuation, overlong form, surrogate, beyond
+// U+10FFFF) yields U+FFFD, which has no Shift-JIS form, and moves one byte on.
+char32_t nextUtf8(std::string_view s, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    // Sequence length, payload bits of the lead byte, smallest code point of that length.
+    std::size_t len = 0;
+    char32_t c = 0;
+    char32_t least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        len = 2;
+        c = lead & 0x1F;
+        least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        len = 3;
+        c = lead & 0x0F;
+        least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        len = 4;
+        c = lead & 0x07;
+        least = 0x10000;
+    }
+    if (len == 0 || i + len > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += len;
+    return c;
+}
+
 const DecodeTable& decodeTable() {
     static const DecodeTable table;
     return table;
@@ -144,22 +190,7 @@ std::string Cp932Codec::fromUtf8(std::string_view utf8, std::size_t* unmappable)
     std::u16string u16;
     u16.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        char32_t c = 0xFFFD;
-        std::size_t len = 1;
-        if (b < 0x80) {
-            c = b;
-        } else if ((b >> 5) == 0x6 && i + 1 < utf8.size()) {
-            c = ((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-            len = 2;
-        } else if ((b >> 4) == 0xE && i + 2 < utf8.size()) {
-            c = ((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-            len = 3;
-        } else if ((b >> 3) == 0x1E && i + 3 < utf8.size()) {
-            c = ((b & 0x07) << 18) | ((utf8[i + 1] & 0x3F) << 12) | ((utf8[i + 2] & 0x3F) << 6) |
-                (utf8[i + 3] & 0x3F);
-            len = 4;
-        }
+        char32_t c = nextUtf8(utf8, i);
         if (c >= 0x10000) {
             c -= 0x10000;
             u16.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
@@ -167,7 +198,6 @@ std::string Cp932Codec::fromUtf8(std::string_view utf8, std::size_t* unmappable)
         } else {
             u16.push_back(static_cast<char16_t>(c));
         }
-        i += len;
     }
     Encoded e = encode(u16);
     if (unmappable)

@@ -27,6 +27,8 @@ public:
     // Encodes UTF-16 text; every character without a Shift-JIS form becomes `replacement`.
     static Encoded encode(std::u16string_view text, std::string_view replacement = kGetaMark);
 
+    // Encodes UTF-8 text. Bytes that are not well-formed UTF-8 count as characters
+    // without a Shift-JIS form, one for each such byte.
     static std::string fromUtf8(std::string_view utf8, std::size_t* unmappable = nullptr);
     static std::string toUtf8(std::string_view bytes);
 };

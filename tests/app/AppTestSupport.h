@@ -62,6 +62,7 @@ public:
     FormEnvironment environment(QRect workArea = QRect(0, 0, 1024, 760)) const {
         FormEnvironment env;
         env.executablePath = executable();
+        env.files = programFilesBeside(executable());
         env.clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(9, 8, 7)); };
         env.workArea = [workArea] { return workArea; };
         return env;

@@ -25,13 +25,6 @@ AppSettings readFrom(const std::string& path, const WorkArea& area = kArea) {
     return s;
 }
 
-TEST(SettingsFilePathTest, replacesTheExtensionOfTheExecutable) {
-    EXPECT_EQ(settingsFilePath("/opt/sorvin/Sorvin"), "/opt/sorvin/Sorvin.ini");
-    EXPECT_EQ(settingsFilePath("/opt/sorvin/Sorvin.exe"), "/opt/sorvin/Sorvin.ini");
-    EXPECT_EQ(settingsFilePath("/opt/v1.2/Sorvin"), "/opt/v1.2/Sorvin.ini");
-    EXPECT_EQ(settingsFilePath("Sorvin"), "Sorvin.ini");
-}
-
 struct PlacementCase {
     WindowBounds stored;
     WindowBounds placed;

@@ -53,3 +53,25 @@ TEST(Cp932Codec, RoundTripsUtf8) {
     EXPECT_EQ(Cp932Codec::fromUtf8(utf8, &bad), sjis);
     EXPECT_EQ(bad, 0u);
 }
+
+TEST(Cp932Codec, MalformedUtf8CountsAsUnmappableByteByByte) {
+    struct Case {
+        std::string_view utf8;
+        std::string_view sjis;
+        std::size_t unmappable;
+    } cases[] = {
+        {"a\xFF" "b", "a\x81\xAC" "b", 1},           // never a UTF-8 byte
+        {"\xC3(", "\x81\xAC(", 1},                   // continuation missing
+        {"\xE3\x81", "\x81\xAC\x81\xAC", 2},         // cut short at the end
+        {"\xC0\xAF", "\x81\xAC\x81\xAC", 2},         // overlong "/"
+        {"\xED\xA0\x80", "\x81\xAC\x81\xAC\x81\xAC", 3}, // a surrogate
+        {"\xF4\x90\x80\x80", "\x81\xAC\x81\xAC\x81\xAC\x81\xAC", 4}, // beyond U+10FFFF
+        {"\xE3\x81\x82", "\x82\xA0", 0},             // あ, well-formed
+        {"\xF0\x9F\x98\x80", "\x81\xAC", 1},         // well-formed, no Shift-JIS form
+    };
+    for (const Case& c : cases) {
+        std::size_t unmappable = 99;
+        EXPECT_EQ(Cp932Codec::fromUtf8(c.utf8, &unmappable), c.sjis);
+        EXPECT_EQ(unmappable, c.unmappable);
+    }
+}

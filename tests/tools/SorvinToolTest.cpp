@@ -136,3 +136,54 @@ TEST_F(SorvinTool, CheckFixRefusesWhatItCannotRead) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("missing.txt"), std::string::npos);
 }
+
+TEST_F(SorvinTool, RefusesAPasswordWithoutAShiftJisFormAndWritesNothing) {
+    const std::string plain = "mail text\r\n";
+    const std::string path = file("p.txt", plain);
+    const char* const passwords[] = {
+        "caf\xC3\xA9",    // é has no Shift-JIS form
+        "\xF0\x9F\x98\x80", // an emoji
+        "pw\xFF",          // not UTF-8 at all
+        "\xC3(",           // a lead byte without its continuation
+        "\xC0\xAF",        // overlong "/"
+        "\xED\xA0\x80",    // a UTF-16 surrogate
+        "\x82\xA0",        // Shift-JIS bytes rather than UTF-8
+    };
+    for (const char* password : passwords) {
+        for (const char* command : {"encrypt", "decrypt"}) {
+            const Result r = run({command, path}, password);
+            EXPECT_EQ(r.status, 2) << command << ' ' << password;
+            EXPECT_TRUE(r.out.empty());
+            EXPECT_NE(r.err.find("Shift-JIS"), std::string::npos) << r.err;
+        }
+    }
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), plain);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(SorvinTool, AJapanesePasswordIsKeyedWithItsShiftJisBytes) {
+    const std::string plain = "text";
+    const std::string path = file("j.sv", plain);
+    ASSERT_EQ(run({"encrypt", path}, "秘密").status, 0);
+    std::ifstream in(path, std::ios::binary);
+    std::string encrypted(std::istreambuf_iterator<char>(in), {});
+    // The body is the text XOR the password's bytes 94 E9 96 A7.
+    const std::string key = "\x94\xE9\x96\xA7";
+    for (std::size_t k = 0; k < plain.size(); ++k)
+        EXPECT_EQ(encrypted[44 + k], static_cast<char>(plain[k] ^ key[k % key.size()]));
+    EXPECT_EQ(run({"decrypt", path}, "秘密").status, 0);
+}
+
+TEST_F(SorvinTool, HelpAndVersionGoToStandardOutput) {
+    const Result help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: sorvin-tool"), std::string::npos);
+    EXPECT_NE(help.out.find("encrypt FILE"), std::string::npos);
+    EXPECT_TRUE(help.err.empty());
+    const Result version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("sorvin-tool ", 0), 0u);
+    EXPECT_TRUE(version.err.empty());
+    EXPECT_EQ(run({"--version", "x"}).status, 2);
+}
