@@ -2,7 +2,10 @@
 // main window.
 #include "app/MEdit.h"
 
+#include "dialogs/HelpDialog.h"
 #include "editor/widget/TEditor.h"
+
+#include <QPlainTextEdit>
 
 namespace sorvin {
 
@@ -50,7 +53,16 @@ void TForm1::mnuGetDayClick() {}
 
 void TForm1::mnuGetDateTimeClick() {}
 
-void TForm1::SighClick() {}
+// The signature goes through the clipboard, where it stays afterwards. An
+// empty memo pastes nothing rather than whatever the clipboard held.
+void TForm1::SighClick() {
+    QPlainTextEdit& memo = *m_form3->MemoSign;
+    if (memo.document()->isEmpty())
+        return;
+    memo.selectAll();
+    memo.copy();
+    Editor1->PasteFromClipboard();
+}
 
 void TForm1::CountCharClick() {}
 

@@ -79,6 +79,8 @@ public:
     void setBrowserPath(const QString& path) { m_browserPath = path; }
     const QString& mailerPath() const { return m_mailerPath; }
     void setMailerPath(const QString& path) { m_mailerPath = path; }
+    // Switches the automatic backup; switching it on starts a fresh interval.
+    void setBackupEnabled(bool on);
     // The password of the automatic backups (Shift-JIS bytes, as in the settings).
     const std::string& backupPassword() const { return m_backupPassword; }
     // The print component's settings as last read or stored (empty: design values).
