@@ -6,6 +6,7 @@
 #include "app/FindDialog.h"
 #include "app/SjisText.h"
 #include "app/UserDialogs.h"
+#include "dialogs/HelpDialog.h"
 #include "editor/widget/TEditor.h"
 #include "text/Cp932Codec.h"
 
@@ -14,6 +15,8 @@
 #include <QUrl>
 
 #include <stdexcept>
+
+#include <QPlainTextEdit>
 
 namespace sorvin {
 
@@ -118,7 +121,16 @@ void TForm1::mnuGetDateTimeClick() {
     insertNow(*Editor1, now(), QStringLiteral("yyyy/MM/dd HH:mm:ss"));
 }
 
-void TForm1::SighClick() {}
+// The signature goes through the clipboard, where it stays afterwards. An
+// empty memo pastes nothing rather than whatever the clipboard held.
+void TForm1::SighClick() {
+    QPlainTextEdit& memo = *m_form3->MemoSign;
+    if (memo.document()->isEmpty())
+        return;
+    memo.selectAll();
+    memo.copy();
+    Editor1->PasteFromClipboard();
+}
 
 // --- counts
 

@@ -142,14 +142,7 @@ std::optional<QString> TForm1::applySettings(const AppSettings& s) {
     if (s.wasRead(K::WrapByte))
         Editor1->SetWrapByte(s.wrapByte);
     if (s.wasRead(K::BkColor)) {
-        // The pane's background doubles as the background of the highlighted
-        // classes and as the letter colour of the hit and the selection.
-        colors.DBCS.BkColor = s.bkColor;
-        colors.Hit.Color = s.bkColor;
-        colors.Mail.BkColor = s.bkColor;
-        colors.Reserve.BkColor = s.bkColor;
-        colors.Select.Color = s.bkColor;
-        colors.Url.BkColor = s.bkColor;
+        takeBackground(colors, s.bkColor);
         Editor1->ApplySettings();
     }
 

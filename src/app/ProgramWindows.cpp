@@ -1,9 +1,9 @@
 #include "app/ProgramWindows.h"
 
 #include "app/MEdit.h"
-#include "dialogs/Help.h"
+#include "dialogs/HelpDialog.h"
 #include "dialogs/PasswordDialog.h"
-#include "dialogs/Unit2.h"
+#include "dialogs/SettingsDialog.h"
 
 namespace sorvin {
 

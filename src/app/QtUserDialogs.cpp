@@ -72,8 +72,10 @@ std::optional<QString> QtUserDialogs::runFileDialog(const FileDialogRequest& req
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setSizeGripEnabled((request.options & ofEnableSizing) != 0);
     const QStringList filters = nameFilters(request.filter);
-    if (!filters.isEmpty())
+    if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(request.filterIndex - 1, filters.constFirst()));
+    }
     dialog.setDefaultSuffix(request.defaultExt);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);

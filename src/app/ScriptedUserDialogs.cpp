@@ -65,14 +65,14 @@ PasswordAnswer ScriptedUserDialogs::askPassword() {
     return take<PasswordAnswer>(Kind::Password);
 }
 
-std::optional<QFont> ScriptedUserDialogs::chooseFont(const QFont&) {
-    m_shown.push_back({Kind::Font, {}, {}, {}});
+std::optional<QFont> ScriptedUserDialogs::chooseFont(const QFont& initial) {
+    m_shown.push_back({Kind::Font, {}, {}, {}, initial, {}});
     const FontAnswer answer = take<FontAnswer>(Kind::Font);
     return answer.chosen ? std::optional<QFont>(answer.font) : std::nullopt;
 }
 
-std::optional<QColor> ScriptedUserDialogs::chooseColor(const QColor&) {
-    m_shown.push_back({Kind::Color, {}, {}, {}});
+std::optional<QColor> ScriptedUserDialogs::chooseColor(const QColor& initial) {
+    m_shown.push_back({Kind::Color, {}, {}, {}, {}, initial});
     const ColorAnswer answer = take<ColorAnswer>(Kind::Color);
     return answer.chosen ? std::optional<QColor>(answer.color) : std::nullopt;
 }

@@ -24,6 +24,8 @@ public:
         QString title; // the question's title
         QString text;  // the text of a message, error or question
         FileDialogRequest request;
+        QFont font = {};   // the font dialog's preset
+        QColor color = {}; // the colour dialog's preset
     };
 
     // Each holds a value only when the dialog was confirmed.

@@ -39,6 +39,7 @@ struct FileDialogRequest {
     QString title;
     QString folder; // initial folder; empty for the platform's choice
     QString filter; // "description|patterns|description|patterns", e.g. "全てのファイル|*.*"
+    int filterIndex = 1; // the entry of the filter selected at first, counted from 1
     QString defaultExt; // without the dot, added to a name typed without extension
     FileDialogOptions options = 0;
     QString fileName; // preset file name

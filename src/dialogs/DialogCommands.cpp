@@ -3,16 +3,34 @@
 #include "app/MEdit.h"
 
 #include "app/UserDialogs.h"
+#include "dialogs/HelpDialog.h"
+#include "dialogs/SettingsDialog.h"
 #include "editor/widget/TEditor.h"
 #include "settings/AppSettings.h"
 
 #include <QFile>
+#include <QTimer>
 
 namespace sorvin {
 
-void TForm1::SettingClick() {}
+namespace {
 
-void TForm1::HelpClick() {}
+// Shows a modeless dialog, or brings it forward when it is already shown.
+void showModeless(QDialog& dialog) {
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+} // namespace
+
+void TForm1::SettingClick() {
+    showModeless(*m_form2);
+}
+
+void TForm1::HelpClick() {
+    showModeless(*m_form3);
+}
 
 void TForm1::Print1Click() {
     const PrintDocument document{Editor1->Lines(), documentPath(), now()};

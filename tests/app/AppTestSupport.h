@@ -3,10 +3,13 @@
 #include "app/FormEnvironment.h"
 #include "app/MEdit.h"
 #include "app/ScriptedUserDialogs.h"
+#include "editor/widget/TEditor.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QSplitter>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <memory>
@@ -43,6 +46,22 @@ inline void writeBytes(const QString& path, const std::string& bytes) {
         file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
             static_cast<qint64>(bytes.size()))
         throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+// Brings the editing pane to `columns` visible columns by moving the splitter,
+// with the headline pane shown beside it; false when no width gives that many.
+inline bool bringPaneToColumns(TForm1& form, int columns) {
+    TEditor& e = *form.Editor1;
+    form.Outline1->show();
+    for (int attempt = 0; attempt < 8 && e.VisibleColumns() != columns; ++attempt) {
+        const int paneWidth = e.width() + (columns - e.VisibleColumns()) * e.ColumnWidth();
+        const int needed = paneWidth + 150 + form.Splitter1->handleWidth();
+        if (form.Splitter1->width() < needed)
+            form.resize(form.width() + needed - form.Splitter1->width(), form.height());
+        form.Splitter1->setSizes(
+            {form.Splitter1->width() - form.Splitter1->handleWidth() - paneWidth, paneWidth});
+    }
+    return e.VisibleColumns() == columns;
 }
 
 // A program folder of its own (the executable "Sorvin" need not exist there),

@@ -112,20 +112,10 @@ TEST(CaretStatusWiringTest, theLabelsKeepTheirExactBytes) {
     EXPECT_EQ(toSjis(QStringLiteral(" 桁：")).size(), 5u);
 }
 
-// Brings the pane to `columns` visible columns by moving the splitter, then
-// runs the splitter's handler as a drag would.
+// Brings the pane to `columns` visible columns, then runs the splitter's
+// handler as a drag would.
 void setPaneColumns(TForm1& form, int columns) {
-    TEditor& e = *form.Editor1;
-    form.Outline1->show();
-    for (int attempt = 0; attempt < 8 && e.VisibleColumns() != columns; ++attempt) {
-        const int paneWidth = e.width() + (columns - e.VisibleColumns()) * e.ColumnWidth();
-        const int needed = paneWidth + 150 + form.Splitter1->handleWidth();
-        if (form.Splitter1->width() < needed)
-            form.resize(form.width() + needed - form.Splitter1->width(), form.height());
-        form.Splitter1->setSizes(
-            {form.Splitter1->width() - form.Splitter1->handleWidth() - paneWidth, paneWidth});
-    }
-    ASSERT_EQ(e.VisibleColumns(), columns);
+    ASSERT_TRUE(test::bringPaneToColumns(form, columns));
     form.Splitter1Moved();
 }
 

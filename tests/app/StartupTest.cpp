@@ -1,9 +1,9 @@
 #include "AppTestSupport.h"
 
 #include "app/ProgramWindows.h"
-#include "dialogs/Help.h"
+#include "dialogs/HelpDialog.h"
 #include "dialogs/PasswordDialog.h"
-#include "dialogs/Unit2.h"
+#include "dialogs/SettingsDialog.h"
 #include "editor/widget/TEditor.h"
 
 #include <QAction>

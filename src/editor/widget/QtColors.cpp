@@ -80,4 +80,10 @@ QColor qColorOf(std::uint32_t color, const QPalette& palette) {
                   static_cast<int>((color >> 16) & 0xFFu));
 }
 
+std::uint32_t settingsColorOf(const QColor& color) {
+    const QColor rgb = color.toRgb();
+    return static_cast<std::uint32_t>(rgb.red()) | static_cast<std::uint32_t>(rgb.green()) << 8 |
+           static_cast<std::uint32_t>(rgb.blue()) << 16;
+}
+
 } // namespace sorvin

@@ -12,4 +12,7 @@ namespace sorvin {
 // clNone ($1FFFFFFF) gives an invalid QColor ("not painted").
 QColor qColorOf(std::uint32_t color, const QPalette& palette);
 
+// A colour chosen in a Qt dialog as the settings keep it: $00BBGGRR.
+std::uint32_t settingsColorOf(const QColor& color);
+
 } // namespace sorvin

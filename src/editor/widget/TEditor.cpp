@@ -27,6 +27,7 @@ namespace {
 
 // The caret's column never goes past this.
 constexpr int kMaxCaretColumn = 1001;
+constexpr int kMaxSpacing = 100; // pixels between rows or added to a column
 // "〓" (U+3013) in Shift-JIS: stands in for a pasted character that has no Shift-JIS form.
 // A line longer than this is highlighted through a window around the painted part.
 constexpr std::ptrdiff_t kWholeLineLimit = 16384;
@@ -769,6 +770,8 @@ void TEditor::SetFontColor(TColor color) {
 }
 
 void TEditor::ApplySettings() {
+    m_margin.Line = std::clamp(m_margin.Line, 0, kMaxSpacing);
+    m_margin.Character = std::clamp(m_margin.Character, 0, kMaxSpacing);
     updateMetrics();
     updateScrollRanges();
     viewport()->update();

@@ -46,6 +46,18 @@ struct TEditorViewColors {
     TEditorColor Select{0x00004000, 0x00C0C0C0};
 };
 
+// The pane's background doubles as the background of the highlighted classes
+// and as the letter colour of the search hit and the selection, which thus
+// show in the background colour on their own background.
+inline void takeBackground(TEditorViewColors& colors, TColor background) {
+    colors.DBCS.BkColor = background;
+    colors.Hit.Color = background;
+    colors.Mail.BkColor = background;
+    colors.Reserve.BkColor = background;
+    colors.Select.Color = background;
+    colors.Url.BkColor = background;
+}
+
 struct TEditorMark {
     bool Visible;
     TColor Color;
@@ -162,6 +174,7 @@ public:
     TEditorMargin& Margin() { return m_margin; }
     TEditorRuler& Ruler() { return m_ruler; }
     // Call after changing ViewColors(), Marks(), Margin() or Ruler() in place.
+    // The line and character spacing are held within 0 ... 100.
     void ApplySettings();
     int TabSpaceCount() const { return m_layout.rules().tabSpaceCount; }
     // `Caret.FreeCaret`: the caret may stand past the end of a row.

@@ -28,5 +28,23 @@ TEST(QtColorsTest, SettingsColoursBecomeQtColours) {
     EXPECT_FALSE(qColorOf(0x1FFFFFFF, palette).isValid()); // clNone
 }
 
+TEST(QtColorsTest, ChosenColoursBecomeSettingsColours) {
+    const QPalette palette;
+    struct Case {
+        QColor chosen;
+        std::uint32_t expected;
+    } cases[] = {
+        {QColor(255, 0, 0), 0x000000FF},
+        {QColor(0, 0, 255), 0x00FF0000},
+        {QColor(0x12, 0x34, 0x56), 0x00563412},
+        {QColor::fromHsv(120, 255, 64), 0x00004000}, // converted to RGB first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(settingsColorOf(c.chosen), c.expected);
+        EXPECT_EQ(qColorOf(settingsColorOf(c.chosen), palette), c.chosen.toRgb());
+    }
+}
+
 } // namespace
 } // namespace sorvin
