@@ -57,13 +57,13 @@ void TForm1::loadDocument(const QString& path) {
 }
 
 void TForm1::writeDocument(const QString& path) {
-    std::string_view text;
-    Editor1->Lines().forEachPiece([&](const char* data, std::ptrdiff_t n) {
-        text = {data, static_cast<std::size_t>(n)};
-    });
     // Written beside the target and renamed over it only when complete, so a
     // failed save leaves the old file as it was (and the text modified).
-    replaceFile(nativePath(path), text);
+    replaceFileWith(nativePath(path), [this](ReplaceSink& sink) {
+        Editor1->Lines().forEachPiece([&](const char* data, std::ptrdiff_t n) {
+            sink.write({data, static_cast<std::size_t>(n)});
+        });
+    });
 }
 
 void TForm1::showDocumentFile(const QString& path) {

@@ -85,6 +85,15 @@ public:
                         sizeof(T) * (count - before));
     }
 
+    // Hands over the content in order as the part before the gap and the part
+    // after it, leaving the gap where it is; empty parts are skipped.
+    template <typename Sink> void forEachPiece(Sink sink) const {
+        if (m_gapStart > 0)
+            sink(m_body, m_gapStart);
+        if (m_length > m_gapStart)
+            sink(m_body + m_gapStart + gapLength(), m_length - m_gapStart);
+    }
+
     // A contiguous pointer to [pos, pos + count), moving the gap out of the way
     // when it lies inside the range.
     const T* rangePointer(std::ptrdiff_t pos, std::ptrdiff_t count) {

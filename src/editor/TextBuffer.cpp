@@ -19,30 +19,33 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kEof = '\x1A';
 
-// First CR, LF or 0x1A in [p, end), or end.
+// The bytes of a file without the end-of-file mark that old editors put as its
+// last byte. A 0x1A followed by more bytes is text and stays.
+std::ptrdiff_t withoutEofMark(const char* data, std::ptrdiff_t length) {
+    return length > 0 && data[length - 1] == kEof ? length - 1 : length;
+}
+
+// First CR or LF in [p, end), or end.
 const char* findLineByte(const char* p, const char* end) {
 #ifdef __SSE2__
     const __m128i cr = _mm_set1_epi8(kCr);
     const __m128i lf = _mm_set1_epi8(kLf);
-    const __m128i eof = _mm_set1_epi8(kEof);
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                         _mm_cmpeq_epi8(v, eof));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
         const int mask = _mm_movemask_epi8(hit);
         if (mask != 0)
             return p + __builtin_ctz(static_cast<unsigned>(mask));
         p += 16;
     }
 #endif
-    while (p < end && *p != kCr && *p != kLf && *p != kEof)
+    while (p < end && *p != kCr && *p != kLf)
         ++p;
     return p;
 }
 
-// Scans text whose line ends are all CR LF. Returns false at the first lone CR or
-// LF. `length` is cut at a 0x1A byte.
-bool scanLineStarts(const char* data, std::ptrdiff_t& length, std::vector<std::int32_t>& starts) {
+// Scans text whose line ends are all CR LF. Returns false at the first lone CR or LF.
+bool scanLineStarts(const char* data, std::ptrdiff_t length, std::vector<std::int32_t>& starts) {
     starts.clear();
     starts.reserve(static_cast<std::size_t>(length / 40 + 16));
     starts.push_back(0);
@@ -52,10 +55,6 @@ bool scanLineStarts(const char* data, std::ptrdiff_t& length, std::vector<std::i
         const char* q = findLineByte(p, end);
         if (q == end)
             break;
-        if (*q == kEof) {
-            length = q - data;
-            break;
-        }
         if (*q == kCr && q + 1 < end && q[1] == kLf) {
             p = q + 2;
             starts.push_back(static_cast<std::int32_t>(p - data));
@@ -67,14 +66,12 @@ bool scanLineStarts(const char* data, std::ptrdiff_t& length, std::vector<std::i
     return true;
 }
 
-// Copies `in` with every CR, LF and CR LF written as CR LF, stopping at 0x1A.
-std::string normalizeLineEnds(std::string_view in, bool stopAtEof) {
+// Copies `in` with every CR, LF and CR LF written as CR LF.
+std::string normalizeLineEnds(std::string_view in) {
     std::string out;
     out.reserve(in.size() + in.size() / 8);
     for (std::size_t i = 0; i < in.size(); ++i) {
         const char c = in[i];
-        if (c == kEof && stopAtEof)
-            break;
         if (c == kCr) {
             out += "\r\n";
             if (i + 1 < in.size() && in[i + 1] == kLf)
@@ -174,11 +171,11 @@ void TextBuffer::adopt(SplitVector<char>&& text, const std::vector<std::int32_t>
 
 void TextBuffer::load(std::string_view bytes) {
     std::string normal;
-    std::string_view source = bytes;
-    if (const auto eof = source.find(kEof); eof != std::string_view::npos)
-        source = source.substr(0, eof);
+    std::string_view source =
+        bytes.substr(0, static_cast<std::size_t>(withoutEofMark(
+                            bytes.data(), static_cast<std::ptrdiff_t>(bytes.size()))));
     if (hasLoneLineEnd(source)) {
-        normal = normalizeLineEnds(source, true);
+        normal = normalizeLineEnds(source);
         source = normal;
     }
     if (static_cast<std::ptrdiff_t>(source.size()) > kMaxLength)
@@ -248,7 +245,7 @@ bool TextBuffer::loadFilled(std::ptrdiff_t size, const std::function<bool(char*)
 
 void TextBuffer::adoptFilled(SplitVector<char>&& text, const char* dest, std::ptrdiff_t length) {
     std::vector<std::int32_t> starts;
-    std::ptrdiff_t kept = length;
+    const std::ptrdiff_t kept = withoutEofMark(dest, length);
     if (!scanLineStarts(dest, kept, starts)) {
         // Rare: lone CR or LF line ends. Rewrite them as CR LF once.
         load(std::string_view(dest, static_cast<std::size_t>(length)));
@@ -269,7 +266,7 @@ std::ptrdiff_t TextBuffer::insert(std::ptrdiff_t pos, std::string_view bytes, Ed
     pos = snapOutOfLineBreak(pos, false);
     std::string normal;
     if (hasLoneLineEnd(bytes)) {
-        normal = normalizeLineEnds(bytes, false);
+        normal = normalizeLineEnds(bytes);
         bytes = normal;
     }
     if (bytes.empty())

@@ -69,18 +69,13 @@ public:
     unsigned char byteAt(std::ptrdiff_t offset) const {
         return static_cast<unsigned char>(m_text.at(offset));
     }
-    // Hands the bytes over in at most two pieces, in order.
-    template <typename Sink> void forEachPiece(Sink sink) const {
-        const std::ptrdiff_t n = length();
-        if (n == 0)
-            return;
-        const char* all = m_text.rangePointer(0, n);
-        sink(all, n);
-    }
+    // Hands the bytes over in at most two pieces, in order, without moving them.
+    template <typename Sink> void forEachPiece(Sink sink) const { m_text.forEachPiece(sink); }
 
     // --- replacing the whole text (histories discarded, not modified)
     void clear();
-    // CR LF, a lone CR and a lone LF all end a line; a byte 0x1A ends the text.
+    // CR LF, a lone CR and a lone LF all end a line. A 0x1A that is the last byte
+    // is an end-of-file mark and is dropped; anywhere else it is a character.
     void load(std::string_view bytes);
     // Reads a file; throws std::system_error and keeps the current text on failure.
     void loadFile(const std::string& path);

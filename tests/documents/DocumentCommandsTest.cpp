@@ -2,6 +2,7 @@
 // scripted user answering the boxes and dialogs.
 #include "AppTestSupport.h"
 
+#include "../support/ChildProcess.h"
 #include "editor/widget/TEditor.h"
 
 #include <QAction>
@@ -93,8 +94,10 @@ TEST_F(DocumentCommands, OpenLoadsWithTheLineEndRulesAndSaveWritesCrLf) {
     } cases[] = {
         {"a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd"}, // mixed line ends, no final one
         {"top\r\n\x1A"
-         "hidden\r\n",
-         "top\r\n"},                                      // 0x1A ends the text
+         "kept\r\n",
+         "top\r\n\x1A"
+         "kept\r\n"},          // a 0x1A inside the text is a character
+        {"end\r\n\x1A", "end\r\n"}, // a last 0x1A is an end-of-file mark
         {"\x95\x5C\x8E\xA6\r\n", "\x95\x5C\x8E\xA6\r\n"}, // a final line end stays
     };
     int n = 0;
@@ -363,6 +366,64 @@ TEST_F(DocumentCommands, HistoryPathsKeepTheirCaseAndAmpersands) {
     EXPECT_EQ(form->windowTitle(), path);
     EXPECT_EQ(text(), "m");
     EXPECT_EQ(recent()[1], QStringLiteral("-")); // a single entry
+}
+
+} // namespace
+} // namespace sorvin
+
+namespace sorvin {
+namespace {
+
+// The store's gap sits where the last edit was; saving must write the text on
+// both sides of it.
+TEST_F(DocumentCommands, ASaveAfterAnEditInTheMiddleOfALargeTextWritesEveryByte) {
+    std::string original;
+    for (int i = 0; original.size() < (std::size_t{3} << 20); ++i)
+        original += "line " + std::to_string(i) + " \x95\x5C\x8E\xA6\r\n";
+    const QString path = file(QStringLiteral("large.txt"), original);
+    open(path);
+    const std::size_t middle = original.find("\r\n", original.size() / 2) + 2;
+    form->Editor1->SetSelStart(static_cast<std::ptrdiff_t>(middle));
+    form->Editor1->SetSelText("inserted\r\n");
+    form->Save1->trigger();
+    const std::string expected = original.substr(0, middle) + "inserted\r\n" + original.substr(middle);
+    EXPECT_TRUE(readBytes(path) == expected);
+    EXPECT_FALSE(form->Editor1->Modified());
+}
+
+// Root passes every permission check, so the save runs in a child process
+// under an ordinary user.
+TEST_F(DocumentCommands, AFileWithoutWritePermissionIsNotReplaced) {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    ASSERT_TRUE(test::nobodyIds(uid, gid));
+    const QString path = file(QStringLiteral("protected.txt"), "protected");
+    const QByteArray folder = QFile::encodeName(files.path());
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_EQ(::chmod(native.constData(), 0444), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder.constData(), uid, gid), 0);
+        ASSERT_EQ(::chown(native.constData(), uid, gid), 0);
+    }
+    open(path);
+    type(" changed");
+    const QString refusal = "ファイル " + path + " を作成できません";
+    for (const bool saveAs : {false, true}) {
+        const int outcome = test::runAsNobody([&] {
+            if (saveAs) {
+                dialogs.answerFile(path);
+                form->SaveAs1->trigger();
+            } else {
+                form->Save1->trigger();
+            }
+            const auto errors = dialogs.texts(Kind::Error);
+            return !errors.empty() && errors.back() == refusal && form->Editor1->Modified() ? 0 : 1;
+        });
+        EXPECT_EQ(outcome, 0) << (saveAs ? "Save As" : "Save");
+        EXPECT_EQ(readBytes(path), "protected");
+        EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("protected.txt")});
+    }
 }
 
 } // namespace

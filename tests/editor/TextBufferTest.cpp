@@ -48,16 +48,26 @@ TEST(TextBuffer, LoadSplitsLinesAndKeepsAMissingFinalBreak) {
         {"a\rb\nc\r\nd", {"a", "b", "c", "d"}, false, "a\r\nb\r\nc\r\nd"},
         {"a\n\n", {"a", ""}, true, "a\r\n\r\n"},
         {"a\r", {"a"}, true, "a\r\n"},
+        // 0x1A as the last byte is an end-of-file mark; elsewhere it is text.
         {"a\r\nb\x1A"
          "c\r\nd",
-         {"a", "b"},
+         {"a", "b\x1A"
+               "c",
+          "d"},
          false,
-         "a\r\nb"},
+         "a\r\nb\x1A"
+         "c\r\nd"},
         {"\x1A"
          "abc",
-         {},
+         {"\x1A"
+          "abc"},
          false,
-         ""},
+         "\x1A"
+         "abc"},
+        {"a\r\n\x1A", {"a"}, true, "a\r\n"},
+        {"a\n\x1A", {"a"}, true, "a\r\n"},
+        {"\x1A", {}, false, ""},
+        {"\x1A\x1A", {"\x1A"}, false, "\x1A"},
         {"\x82\r\n\x82\xA0",
          {"\x82", "\x82\xA0"},
          false,
