@@ -1,7 +1,8 @@
 // The editing control on the 100 MB corpus with wrapping on: load to the first
 // painted frame, one keystroke with the repaint of a full-HD pane, painting that
-// pane, and scrolling to the end and back. Every frame is rendered offscreen into
-// an image.
+// pane, scrolling to the end and back, and a resize to the first frame at the new
+// width; a keystroke in the middle of the one-line 10 MB corpus. Every frame is
+// rendered offscreen into an image.
 #include "support/Corpus.h"
 
 #include "editor/widget/TEditor.h"
@@ -95,6 +96,57 @@ void BM_KeystrokeInTheMiddle(benchmark::State& state) {
     state.counters["median_ms"] = median(times);
 }
 
+// The same keystroke in the middle of one line of 10 MB.
+void BM_KeystrokeInTheLongLine(benchmark::State& state) {
+    auto editor = makeEditor();
+    editor->Lines().loadFile(sorvin::bench::corpusFile("line10mb.txt"));
+    editor->SetSelStart(editor->TextLength() / 2);
+    editor->ScrollCaretIntoView();
+    paint(*editor);
+    std::vector<double> times;
+    int n = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const bool typing = n++ % 2 == 0;
+        QKeyEvent press(QEvent::KeyPress, typing ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
+                        typing ? QStringLiteral("a") : QString());
+        QApplication::sendEvent(editor.get(), &press);
+        paint(*editor);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        times.push_back(s * 1000);
+    }
+    state.counters["median_ms"] = median(times);
+}
+
+// A resize as the window makes it: the pane changes size, the wrap width follows
+// it (the rule of the window's ColReform) and the pane is painted. Arg 0: an
+// empty text; 1: the 100 MB corpus.
+void BM_ResizeToFirstFrame(benchmark::State& state) {
+    std::unique_ptr<sorvin::TEditor> empty;
+    sorvin::TEditor* editor = nullptr;
+    if (state.range(0) == 0) {
+        empty = makeEditor();
+        editor = empty.get();
+    } else {
+        editor = &loadedEditor();
+    }
+    std::vector<double> times;
+    int n = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        editor->resize(n++ % 2 == 0 ? kWidth - 200 : kWidth, kHeight);
+        const int v = editor->VisibleColumns();
+        editor->SetWrapByte(v > 250 ? 250 : (v >= 23 ? 2 * ((v - 2) / 2) : 20));
+        paint(*editor);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        times.push_back(s * 1000);
+    }
+    editor->resize(kWidth, kHeight);
+    state.counters["median_ms"] = median(times);
+}
+
 void BM_PaintFullPane(benchmark::State& state) {
     sorvin::TEditor& editor = loadedEditor();
     editor.SetSelStart(editor.TextLength() / 3);
@@ -145,6 +197,16 @@ void BM_ScrollToEndAndBack(benchmark::State& state) {
 
 BENCHMARK(BM_LoadToFirstFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeInTheMiddle)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeInTheLongLine)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeToFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFullPane)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWholeControl)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollToEndAndBack)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);

@@ -160,12 +160,17 @@ int checkCommand(const std::string& file, std::ostream& out) {
     for (std::ptrdiff_t i = 0; i < buffer.lineCount(); ++i) {
         const std::string_view line = buffer.lineView(i);
         highlighter.tokenize(line, tokens);
+        // Columns are carried along the line: tokens come in order.
+        std::size_t walked = 0;
+        int column = 0;
         for (const Token& t : tokens) {
             const char* name = className(t.kind);
             if (!name)
                 continue;
+            column = advanceColumn(line, walked, t.start, column, tabs, 0);
+            walked = t.start;
             unsafe = unsafe || t.kind == TokenKind::Reserve || t.kind == TokenKind::Dbcs;
-            out << (i + 1) << ':' << (columnAt(line, 0, t.start, tabs, 0) + 1) << '\t' << name
+            out << (i + 1) << ':' << (column + 1) << '\t' << name
                 << '\t' << Cp932Codec::toUtf8(line.substr(t.start, t.length)) << '\n';
         }
     }

@@ -1,5 +1,6 @@
 // The caret status in the status bar and the wrap control of the main window.
 #include "app/MEdit.h"
+#include "app/PaneWrapWidth.h"
 
 #include "editor/widget/TEditor.h"
 
@@ -75,16 +76,16 @@ void TForm1::AutoReturnF2Click() {
     AutoReturnFClick();
 }
 
-// The wrap width follows the pane: the largest even number that leaves two
-// columns free, within 20 ... 250. The caret goes to the start of its line.
+int paneWrapWidth(int visibleColumns) {
+    if (visibleColumns > 250)
+        return 250;
+    return visibleColumns >= 23 ? 2 * ((visibleColumns - 2) / 2) : 20;
+}
+
+// The wrap width follows the pane; the caret goes to the start of its line.
 void TForm1::ColReform() {
     const std::ptrdiff_t line = Editor1->RowToLine(Editor1->CaretRow());
-    const int v = Editor1->VisibleColumns();
-    int width = 20;
-    if (v > 250)
-        width = 250;
-    else if (v >= 23)
-        width = 2 * ((v - 2) / 2);
+    const int width = paneWrapWidth(Editor1->VisibleColumns());
     Editor1->SetWrapByte(width);
 
     setStatusPanelText(2, Editor1->WordWrap() ? QStringLiteral(" 折返し桁数:") + number(width)

@@ -9,7 +9,6 @@
 #include "settings/AppSettings.h"
 
 #include <QFile>
-#include <QTimer>
 
 namespace sorvin {
 

@@ -1,5 +1,6 @@
 // Plain-text documents and the recent-file history of the main window.
 #include "app/MEdit.h"
+#include "app/PaneWrapWidth.h"
 
 #include "app/UserDialogs.h"
 #include "documents/DocumentPaths.h"
@@ -46,6 +47,14 @@ bool TForm1::mayReplaceDocument() {
 }
 
 void TForm1::loadDocument(const QString& path) {
+    // A file too big to fit the pane at any width will get the vertical scroll
+    // bar, and ColReform the width that leaves room for it: set both first, so
+    // the text is wrapped once, at that width (a row holds at most 255 bytes).
+    const QFileInfo file(path);
+    if (Editor1->WordWrap() && file.isFile() && file.size() / 255 > Editor1->VisibleRows()) {
+        Editor1->SetScrollBars(TScrollStyle::ssVertical);
+        Editor1->SetWrapByte(paneWrapWidth(Editor1->VisibleColumns()));
+    }
     try {
         // The buffer reads into a new store: on failure the old text stays whole.
         Editor1->Lines().loadFile(nativePath(path));

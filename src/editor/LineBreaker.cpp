@@ -128,6 +128,15 @@ bool hasTab(std::string_view line) {
 
 } // namespace
 
+std::size_t nextRowStart(std::string_view line, std::size_t rowStart, const LineBreakRules& rules,
+                         bool& filledToEnd) {
+    // Only tabs within the first `wrapByte` bytes change the widths that matter:
+    // tabs are neither punctuation nor kinsoku characters.
+    const std::size_t window =
+        std::min(line.size() - rowStart, static_cast<std::size_t>(rules.wrapByte));
+    return breakRow(line, rowStart, rules, hasTab(line.substr(rowStart, window)), filledToEnd);
+}
+
 std::size_t countRows(std::string_view line, const LineBreakRules& rules) {
     const bool tabs = hasTab(line);
     // Without tabs a line's width is its byte count.
@@ -165,8 +174,12 @@ void rowStarts(std::string_view line, const LineBreakRules& rules, std::vector<s
 
 int columnAt(std::string_view line, std::size_t rowStart, std::size_t offset, int tabSpaceCount,
              int rowLimit) {
-    int column = 0;
-    std::size_t pos = rowStart;
+    return advanceColumn(line, rowStart, offset, 0, tabSpaceCount, rowLimit);
+}
+
+int advanceColumn(std::string_view line, std::size_t from, std::size_t offset, int column,
+                  int tabSpaceCount, int rowLimit) {
+    std::size_t pos = from;
     while (pos < offset && pos < line.size()) {
         const std::size_t len = sjis::charLength(line, pos);
         column +=

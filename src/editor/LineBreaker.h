@@ -58,6 +58,12 @@ struct LineBreakRules {
 // Number of display rows of a line while wrapping is on (at least 1).
 std::size_t countRows(std::string_view line, const LineBreakRules& rules);
 
+// Where the row that starts at `rowStart` (< line.size()) ends: the next row's
+// start, or line.size() for the line's last row. `filledToEnd`: the last row
+// exactly fills the width (an empty row follows unless followRetMark).
+std::size_t nextRowStart(std::string_view line, std::size_t rowStart, const LineBreakRules& rules,
+                         bool& filledToEnd);
+
 // Start offsets (within the line) of every row of the line, the first being 0.
 void rowStarts(std::string_view line, const LineBreakRules& rules, std::vector<std::int32_t>& out);
 
@@ -65,5 +71,8 @@ void rowStarts(std::string_view line, const LineBreakRules& rules, std::vector<s
 // stop at multiples of tabSpaceCount and, when `rowLimit` > 0, never pass it.
 int columnAt(std::string_view line, std::size_t rowStart, std::size_t offset, int tabSpaceCount,
              int rowLimit);
+// The same walk resumed: `column` is the column reached at `from`.
+int advanceColumn(std::string_view line, std::size_t from, std::size_t offset, int column,
+                  int tabSpaceCount, int rowLimit);
 
 } // namespace sorvin

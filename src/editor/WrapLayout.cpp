@@ -3,8 +3,103 @@
 #include "text/ShiftJis.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace sorvin {
+
+namespace {
+
+// Reads one line of the buffer in windows, from a position on, so that
+// re-wrapping a few rows of a long line moves the buffer's gap over those rows only.
+class LineReader {
+public:
+    LineReader(const TextBuffer& buffer, std::ptrdiff_t slot)
+        : m_buffer(buffer), m_start(buffer.lineStart(slot)),
+          m_size(buffer.lineEnd(slot) - m_start) {}
+
+    std::ptrdiff_t size() const { return m_size; }
+
+    // The start of the row after the one at `pos` (< size()), as nextRowStart.
+    std::ptrdiff_t nextRow(std::ptrdiff_t pos, const LineBreakRules& rules, bool& filled) {
+        // A row never looks further than this past its start.
+        constexpr std::ptrdiff_t kReach = LineBreakRules::kMaxWrap + 16;
+        constexpr std::ptrdiff_t kWindow = 8192;
+        if (pos < m_from || std::min(m_size, pos + kReach) > m_to) {
+            m_from = pos;
+            m_to = std::min(m_size, pos + kWindow);
+            m_view = m_buffer.rangeView(m_start + m_from, m_start + m_to);
+        }
+        return m_from + static_cast<std::ptrdiff_t>(nextRowStart(
+                            m_view, static_cast<std::size_t>(pos - m_from), rules, filled));
+    }
+
+private:
+    const TextBuffer& m_buffer;
+    std::ptrdiff_t m_start;
+    std::ptrdiff_t m_size;
+    std::ptrdiff_t m_from = 0;
+    std::ptrdiff_t m_to = 0;
+    std::string_view m_view;
+};
+
+// Re-wraps `table` from row `row` on, stopping at the first cut that meets a
+// kept row start beyond `syncFrom`: the rows after it are already right.
+void rewrapFrom(Partitioning& table, LineReader& line, const LineBreakRules& rules,
+                std::ptrdiff_t row, std::ptrdiff_t syncFrom) {
+    const std::ptrdiff_t size = line.size();
+    for (;;) {
+        const std::ptrdiff_t pos = table.start(row);
+        bool filled = false;
+        const std::ptrdiff_t cut = pos < size ? line.nextRow(pos, rules, filled) : size;
+        if (cut >= size) {
+            while (table.partitions() > row + 1)
+                table.removePartition(table.partitions() - 1);
+            if (filled && !rules.followRetMark)
+                table.insertPartition(row + 1, size);
+            return;
+        }
+        while (row + 1 < table.partitions() && table.start(row + 1) < cut)
+            table.removePartition(row + 1);
+        const bool kept = row + 1 < table.partitions() && table.start(row + 1) == cut;
+        if (!kept)
+            table.insertPartition(row + 1, cut);
+        ++row;
+        // From a kept start past the edit on, the old rows are the new ones.
+        if (kept && cut > syncFrom)
+            return;
+    }
+}
+
+// Rows of a line after an edit that added or removed line breaks: what `prefix`
+// (consumed) holds up to `prefixEnd` and what `suffix` holds after `suffixFrom`
+// (moved to `suffixAt` in the new line) are reused; only rows between are re-wrapped.
+Partitioning reuseRows(LineReader& line, const LineBreakRules& rules, Partitioning* prefix,
+                       std::ptrdiff_t prefixEnd, const Partitioning* suffix,
+                       std::ptrdiff_t suffixFrom, std::ptrdiff_t suffixAt) {
+    Partitioning table;
+    std::ptrdiff_t row = 0;
+    if (prefix) {
+        table = std::move(*prefix);
+        const std::ptrdiff_t k = table.partitionFromPosition(prefixEnd);
+        while (table.partitions() > k + 1)
+            table.removePartition(table.partitions() - 1);
+        // The cut before the edit may move too (a kinsoku character typed at a row's start).
+        row = std::max<std::ptrdiff_t>(k - 1, 0);
+    }
+    table.insertText(table.partitions() - 1, line.size() - table.total());
+    std::ptrdiff_t syncFrom = line.size();
+    if (suffix) {
+        for (std::ptrdiff_t k = suffix->partitionFromPosition(suffixFrom) + 1;
+             k < suffix->partitions(); ++k)
+            table.insertPartition(table.partitions(), suffix->start(k) - suffixFrom + suffixAt);
+        syncFrom = suffixAt;
+    }
+    rewrapFrom(table, line, rules, row, syncFrom);
+    return table;
+}
+
+} // namespace
 
 WrapLayout::WrapLayout(TextBuffer& buffer) : m_buffer(buffer) {
     m_buffer.addListener(this);
@@ -43,9 +138,23 @@ void WrapLayout::setTabSpaceCount(int count) {
         rebuild();
 }
 
-void WrapLayout::rebuild() {
+void WrapLayout::forgetCachedLines() {
     for (auto& c : m_cache)
         c.slot = -1;
+}
+
+Partitioning WrapLayout::tableOf(std::string_view line) const {
+    std::vector<std::int32_t> starts;
+    rowStarts(line, m_rules, starts);
+    starts.push_back(static_cast<std::int32_t>(line.size()));
+    Partitioning table;
+    table.assign(starts.data(), static_cast<std::ptrdiff_t>(starts.size()));
+    return table;
+}
+
+void WrapLayout::rebuild() {
+    forgetCachedLines();
+    m_rowTables.clear();
     const std::ptrdiff_t slots = m_buffer.slotCount();
     std::vector<std::int32_t> starts;
     starts.reserve(static_cast<std::size_t>(slots) + 1);
@@ -59,9 +168,15 @@ void WrapLayout::rebuild() {
             starts.push_back(row);
             const std::ptrdiff_t from = m_buffer.lineStart(s);
             const std::ptrdiff_t to = m_buffer.lineEnd(s);
-            row += static_cast<std::int32_t>(countRows(
-                text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
-                m_rules));
+            const std::string_view line =
+                text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+            if (to - from > kRowTableBytes) {
+                Partitioning table = tableOf(line);
+                row += static_cast<std::int32_t>(table.partitions());
+                m_rowTables.emplace(s, std::move(table));
+            } else {
+                row += static_cast<std::int32_t>(countRows(line, m_rules));
+            }
         }
         starts.push_back(row);
     }
@@ -73,20 +188,75 @@ void WrapLayout::textReset() {
 }
 
 void WrapLayout::textChanged(const TextChange& change) {
-    for (auto& c : m_cache)
-        c.slot = -1;
+    forgetCachedLines();
     const std::ptrdiff_t line = change.line;
+    const std::ptrdiff_t lastOld = line + change.linesRemoved;
+    const std::ptrdiff_t lastNew = line + change.linesInserted;
     for (std::ptrdiff_t i = 0; i < change.linesRemoved; ++i)
         m_rows.removePartition(line + 1);
     for (std::ptrdiff_t i = 0; i < change.linesInserted; ++i)
         m_rows.insertPartition(line + 1, m_rows.start(line + 1));
-    for (std::ptrdiff_t s = line; s <= line + change.linesInserted; ++s) {
-        std::ptrdiff_t rows = 1;
-        if (m_wordWrap) {
-            // Keep the row starts of a wrapped line: painting it comes next, and a
-            // long line is not walked twice.
-            CachedLine& entry = cacheEntryFor(s);
-            rows = static_cast<std::ptrdiff_t>(entry.starts.size());
+    if (!m_wordWrap) {
+        for (std::ptrdiff_t s = line; s <= lastNew; ++s)
+            m_rows.insertText(s, 1 - rowsInSlot(s));
+        return;
+    }
+
+    // Take the tables of the edited lines out; move those after them to their new slots.
+    std::optional<Partitioning> first;
+    std::optional<Partitioning> last;
+    std::vector<std::pair<std::ptrdiff_t, Partitioning>> moved;
+    for (auto it = m_rowTables.lower_bound(line); it != m_rowTables.end();) {
+        if (it->first == line)
+            first = std::move(it->second);
+        else if (it->first == lastOld)
+            last = std::move(it->second);
+        else if (it->first > lastOld)
+            moved.emplace_back(it->first - lastOld + lastNew, std::move(it->second));
+        it = m_rowTables.erase(it);
+    }
+    for (auto& [slot, table] : moved)
+        m_rowTables.emplace_hint(m_rowTables.end(), slot, std::move(table));
+    Partitioning* const prefix = first ? &*first : nullptr;
+    Partitioning* const suffix = change.linesRemoved > 0 ? (last ? &*last : nullptr) : prefix;
+
+    const std::ptrdiff_t editStart = change.position - m_buffer.lineStart(line);
+    const std::ptrdiff_t editEnd = change.position + change.inserted; // a text offset
+    // Where the old line that held the edit's end resumes after it.
+    const auto suffixFrom = [&](std::ptrdiff_t slot) {
+        return suffix->total() - (m_buffer.lineEnd(slot) - editEnd);
+    };
+
+    // The last line first: its rows come from the old table that the first line consumes.
+    for (std::ptrdiff_t s = lastNew; s >= line; --s) {
+        LineReader text(m_buffer, s);
+        std::ptrdiff_t rows = 0;
+        if (text.size() <= kRowTableBytes) {
+            rows = static_cast<std::ptrdiff_t>(countRows(m_buffer.lineView(s), m_rules));
+        } else {
+            Partitioning table;
+            const bool single = change.linesRemoved == 0 && change.linesInserted == 0;
+            if (single && prefix) {
+                // An edit inside one long line: shift the rows after it, re-wrap from
+                // the row before it until a cut meets an old row start again.
+                table = std::move(*prefix);
+                const std::ptrdiff_t k = table.partitionFromPosition(editStart);
+                while (k + 1 < table.partitions() &&
+                       table.start(k + 1) <= editStart + change.removed)
+                    table.removePartition(k + 1);
+                table.insertText(k, change.inserted - change.removed);
+                rewrapFrom(table, text, m_rules, std::max<std::ptrdiff_t>(k - 1, 0),
+                           editStart + change.inserted);
+            } else if ((s == line && prefix) || (s == lastNew && suffix)) {
+                const bool hasSuffix = s == lastNew && suffix;
+                table = reuseRows(text, m_rules, s == line ? prefix : nullptr, editStart,
+                                  hasSuffix ? suffix : nullptr, hasSuffix ? suffixFrom(s) : 0,
+                                  editEnd - m_buffer.lineStart(s));
+            } else {
+                table = tableOf(m_buffer.lineView(s));
+            }
+            rows = table.partitions();
+            m_rowTables.emplace(s, std::move(table));
         }
         m_rows.insertText(s, rows - rowsInSlot(s));
     }
@@ -98,6 +268,25 @@ WrapLayout::CachedLine& WrapLayout::cacheEntryFor(std::ptrdiff_t slot) const {
     rowStarts(m_buffer.lineView(slot), m_rules, entry.starts);
     entry.slot = slot;
     return entry;
+}
+
+std::ptrdiff_t WrapLayout::LineRows::rowOf(std::ptrdiff_t within) const {
+    if (m_table)
+        return m_table->partitionFromPosition(within);
+    const auto it =
+        std::upper_bound(m_starts->begin(), m_starts->end(), static_cast<std::int32_t>(within));
+    return (it - m_starts->begin()) - 1;
+}
+
+WrapLayout::LineRows WrapLayout::rowsOfSlot(std::ptrdiff_t slot) const {
+    if (rowsInSlot(slot) <= 1)
+        return LineRows(m_single);
+    if (const auto it = m_rowTables.find(slot); it != m_rowTables.end())
+        return LineRows(it->second);
+    for (const auto& c : m_cache)
+        if (c.slot == slot)
+            return LineRows(c.starts);
+    return LineRows(cacheEntryFor(slot).starts);
 }
 
 std::ptrdiff_t WrapLayout::rowCount() const {
@@ -121,22 +310,11 @@ std::ptrdiff_t WrapLayout::rowToLine(std::ptrdiff_t row) const {
     return m_rows.partitionFromPosition(std::max<std::ptrdiff_t>(row, 0));
 }
 
-const std::vector<std::int32_t>& WrapLayout::rowStartsOfSlot(std::ptrdiff_t slot) const {
-    if (rowsInSlot(slot) <= 1)
-        return m_single;
-    for (const auto& c : m_cache)
-        if (c.slot == slot)
-            return c.starts;
-    return cacheEntryFor(slot).starts;
-}
-
 std::ptrdiff_t WrapLayout::rowStart(std::ptrdiff_t row) const {
     const std::ptrdiff_t slot = rowToLine(row);
     const std::ptrdiff_t k = row - m_rows.start(slot);
-    const auto& starts = rowStartsOfSlot(slot);
-    const std::ptrdiff_t within =
-        k < static_cast<std::ptrdiff_t>(starts.size()) ? starts[k] : starts.back();
-    return m_buffer.lineStart(slot) + within;
+    const LineRows rows = rowsOfSlot(slot);
+    return m_buffer.lineStart(slot) + rows.start(std::min(k, rows.count() - 1));
 }
 
 std::ptrdiff_t WrapLayout::rowOffset(std::ptrdiff_t row) const {
@@ -148,9 +326,9 @@ std::ptrdiff_t WrapLayout::rowOffset(std::ptrdiff_t row) const {
 std::ptrdiff_t WrapLayout::rowEnd(std::ptrdiff_t row) const {
     const std::ptrdiff_t slot = rowToLine(row);
     const std::ptrdiff_t k = row - m_rows.start(slot);
-    const auto& starts = rowStartsOfSlot(slot);
-    if (k + 1 < static_cast<std::ptrdiff_t>(starts.size()))
-        return m_buffer.lineStart(slot) + starts[k + 1];
+    const LineRows rows = rowsOfSlot(slot);
+    if (k + 1 < rows.count())
+        return m_buffer.lineStart(slot) + rows.start(k + 1);
     return m_buffer.lineEnd(slot);
 }
 
@@ -161,27 +339,34 @@ WrapLayout::RowEnding WrapLayout::rowEnding(std::ptrdiff_t row) const {
     return slot + 1 < m_buffer.slotCount() ? RowEnding::LineBreak : RowEnding::EndOfText;
 }
 
+std::string_view WrapLayout::textFrom(std::ptrdiff_t slot, std::ptrdiff_t from,
+                                      std::ptrdiff_t to) const {
+    // Up to a whole character past `to`, but only within the line: a long line
+    // is not made contiguous (the buffer's gap not moved across it) for one row.
+    to = std::min(to + 2, m_buffer.lineEnd(slot));
+    return m_buffer.rangeView(from, to);
+}
+
 WrapLayout::Position WrapLayout::positionOf(std::ptrdiff_t offset) const {
     offset = std::clamp<std::ptrdiff_t>(offset, 0, m_buffer.length());
     const std::ptrdiff_t slot = m_buffer.lineOfOffset(offset);
-    const std::ptrdiff_t within = offset - m_buffer.lineStart(slot);
-    const auto& starts = rowStartsOfSlot(slot);
-    const auto it =
-        std::upper_bound(starts.begin(), starts.end(), static_cast<std::int32_t>(within));
-    const std::ptrdiff_t k = (it - starts.begin()) - 1;
-    const std::string_view line = m_buffer.lineView(slot);
+    const std::ptrdiff_t lineStart = m_buffer.lineStart(slot);
+    const LineRows rows = rowsOfSlot(slot);
+    const std::ptrdiff_t k = rows.rowOf(offset - lineStart);
+    const std::ptrdiff_t rowStart = lineStart + rows.start(k);
     const int column =
-        columnAt(line, static_cast<std::size_t>(starts[k]), static_cast<std::size_t>(within),
+        columnAt(textFrom(slot, rowStart, offset), 0, static_cast<std::size_t>(offset - rowStart),
                  m_rules.tabSpaceCount, rowLimit());
     return {m_rows.start(slot) + k, column};
 }
 
 int WrapLayout::columnOf(std::ptrdiff_t row, std::ptrdiff_t offset) const {
     const std::ptrdiff_t slot = rowToLine(row);
-    const std::ptrdiff_t lineStart = m_buffer.lineStart(slot);
-    return columnAt(m_buffer.lineView(slot), static_cast<std::size_t>(rowStart(row) - lineStart),
-                    static_cast<std::size_t>(offset - lineStart), m_rules.tabSpaceCount,
-                    rowLimit());
+    const std::ptrdiff_t from = rowStart(row);
+    if (offset <= from)
+        return 0;
+    return columnAt(textFrom(slot, from, offset), 0, static_cast<std::size_t>(offset - from),
+                    m_rules.tabSpaceCount, rowLimit());
 }
 
 int WrapLayout::rowWidth(std::ptrdiff_t row) const {
@@ -190,11 +375,10 @@ int WrapLayout::rowWidth(std::ptrdiff_t row) const {
 
 std::ptrdiff_t WrapLayout::offsetAt(std::ptrdiff_t row, int column, bool roundToNearest,
                                     int* reached) const {
-    const std::ptrdiff_t slot = rowToLine(row);
-    const std::ptrdiff_t lineStart = m_buffer.lineStart(slot);
-    const std::string_view line = m_buffer.lineView(slot);
-    std::size_t pos = static_cast<std::size_t>(rowStart(row) - lineStart);
-    const std::size_t end = static_cast<std::size_t>(rowEnd(row) - lineStart);
+    const std::ptrdiff_t start = rowStart(row);
+    const std::string_view line = m_buffer.rangeView(start, rowEnd(row));
+    std::size_t pos = 0;
+    const std::size_t end = line.size();
     int col = 0;
     while (pos < end) {
         const std::size_t len = sjis::charLength(line, pos);
@@ -214,7 +398,7 @@ std::ptrdiff_t WrapLayout::offsetAt(std::ptrdiff_t row, int column, bool roundTo
     }
     if (reached)
         *reached = col;
-    return lineStart + static_cast<std::ptrdiff_t>(pos);
+    return start + static_cast<std::ptrdiff_t>(pos);
 }
 
 std::ptrdiff_t WrapLayout::clampOffset(std::ptrdiff_t offset) const {
@@ -228,13 +412,10 @@ std::ptrdiff_t WrapLayout::clampOffset(std::ptrdiff_t offset) const {
     if (offset > lineEnd)
         return lineEnd; // inside the CR LF
     // Walk from the row start: rows always begin on a character.
-    const auto& starts = rowStartsOfSlot(slot);
-    const auto it = std::upper_bound(starts.begin(), starts.end(),
-                                     static_cast<std::int32_t>(offset - lineStart));
-    const std::size_t from = static_cast<std::size_t>(*(it - 1));
-    return lineStart +
-           static_cast<std::ptrdiff_t>(sjis::charStartAt(
-               m_buffer.lineView(slot), from, static_cast<std::size_t>(offset - lineStart)));
+    const LineRows rows = rowsOfSlot(slot);
+    const std::ptrdiff_t from = lineStart + rows.start(rows.rowOf(offset - lineStart));
+    return from + static_cast<std::ptrdiff_t>(sjis::charStartAt(
+                      textFrom(slot, from, offset), 0, static_cast<std::size_t>(offset - from)));
 }
 
 } // namespace sorvin

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <string_view>
 #include <vector>
 
 namespace sorvin {
@@ -66,18 +68,49 @@ public:
     void textReset() override;
     void textChanged(const TextChange& change) override;
 
+    // Lines longer than this keep their row starts for good, so an edit re-wraps
+    // only the rows it changes; shorter lines are re-wrapped whole, which costs
+    // no more than a few rows of a long one.
+    static constexpr std::ptrdiff_t kRowTableBytes = 4096;
+
 private:
-    const std::vector<std::int32_t>& rowStartsOfSlot(std::ptrdiff_t slot) const;
+    // Row starts (within the line) of one line, from whichever table holds them.
+    class LineRows {
+    public:
+        explicit LineRows(const std::vector<std::int32_t>& starts) : m_starts(&starts) {}
+        explicit LineRows(const Partitioning& table) : m_table(&table) {}
+        std::ptrdiff_t count() const {
+            return m_table ? m_table->partitions() : static_cast<std::ptrdiff_t>(m_starts->size());
+        }
+        std::ptrdiff_t start(std::ptrdiff_t k) const {
+            return m_table ? m_table->start(k) : (*m_starts)[static_cast<std::size_t>(k)];
+        }
+        // The last row that starts at or before `within`.
+        std::ptrdiff_t rowOf(std::ptrdiff_t within) const;
+
+    private:
+        const std::vector<std::int32_t>* m_starts = nullptr;
+        const Partitioning* m_table = nullptr;
+    };
+
+    LineRows rowsOfSlot(std::ptrdiff_t slot) const;
+    // Bytes of line `slot` from text offset `from` to a little past `to`.
+    std::string_view textFrom(std::ptrdiff_t slot, std::ptrdiff_t from, std::ptrdiff_t to) const;
     std::ptrdiff_t rowsInSlot(std::ptrdiff_t slot) const {
         return m_rows.start(slot + 1) - m_rows.start(slot);
     }
     void rebuild();
+    void forgetCachedLines();
+    Partitioning tableOf(std::string_view line) const;
     int rowLimit() const { return m_wordWrap ? m_rules.wrapByte : 0; }
 
     TextBuffer& m_buffer;
     LineBreakRules m_rules = LineBreakRules::defaults();
     bool m_wordWrap = true;
     Partitioning m_rows; // partition = line slot, positions = rows
+    // Row starts of every line longer than kRowTableBytes while wrapping is on,
+    // by line slot; partition = row, positions = bytes within the line.
+    std::map<std::ptrdiff_t, Partitioning> m_rowTables;
 
     // Row starts of a few recently used wrapped lines; cleared by every change.
     struct CachedLine {

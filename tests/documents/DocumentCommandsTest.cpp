@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "../support/ChildProcess.h"
+#include "app/PaneWrapWidth.h"
 #include "editor/widget/TEditor.h"
 
 #include <QAction>
@@ -233,6 +234,28 @@ TEST_F(DocumentCommands, SaveAfterTheFileWasDeletedAsksForAName) {
     EXPECT_EQ(dialogs.count(Kind::SaveFile), 1u);
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(form->Editor1->Modified());
+}
+
+// A file that fills more than the pane is wrapped once, at the width that leaves
+// room for the scroll bar it brings: never first at the width of the empty pane.
+TEST_F(DocumentCommands, OpeningABigFileWrapsItOnceAtThePanesWidth) {
+    std::string bytes;
+    for (int i = 0; i < 400; ++i)
+        bytes += std::string(120, 'a') + "\r\n";
+    const QString path = file(QStringLiteral("big.txt"), bytes);
+    ASSERT_EQ(form->Editor1->ScrollBars(), TScrollStyle::ssNone);
+    // The scroll bar takes columns: the empty pane's width is another one.
+    const int emptyPaneWidth = paneWrapWidth(form->Editor1->VisibleColumns());
+    std::vector<int> widthsOfTheNewText;
+    QObject::connect(form->Editor1, &TEditor::RowsChanged, [&] {
+        if (form->Editor1->TextLength() > 0)
+            widthsOfTheNewText.push_back(form->Editor1->WrapByte());
+    });
+    open(path);
+    EXPECT_EQ(form->Editor1->ScrollBars(), TScrollStyle::ssVertical);
+    EXPECT_EQ(form->Editor1->WrapByte(), paneWrapWidth(form->Editor1->VisibleColumns()));
+    ASSERT_NE(form->Editor1->WrapByte(), emptyPaneWidth);
+    EXPECT_EQ(widthsOfTheNewText, std::vector<int>{form->Editor1->WrapByte()});
 }
 
 TEST_F(DocumentCommands, AFailedLoadKeepsTheTextAndTheDocumentState) {

@@ -198,3 +198,87 @@ TEST(WrapLayout, IncrementalRowsMatchAFreshLayout) {
         }
     }
 }
+
+namespace {
+
+// Every row of `layout` against a layout built from scratch over the same text.
+void expectSameRowsAsAFreshWrap(const TextBuffer& b, const WrapLayout& layout, int width,
+                                const std::string& what) {
+    TextBuffer copy;
+    copy.load(b.wholeText());
+    WrapLayout fresh(copy);
+    fresh.setWrapByte(width);
+    ASSERT_EQ(layout.rowCount(), fresh.rowCount()) << what;
+    for (std::ptrdiff_t r = 0; r < fresh.rowCount(); ++r) {
+        ASSERT_EQ(layout.rowOffset(r), fresh.rowOffset(r)) << what << " row " << r;
+        ASSERT_EQ(layout.rowToLine(r), fresh.rowToLine(r)) << what << " row " << r;
+    }
+    for (std::ptrdiff_t line = 0; line < b.lineCount(); ++line)
+        ASSERT_EQ(layout.lineToRow(line), fresh.lineToRow(line)) << what << " line " << line;
+}
+
+} // namespace
+
+// Long lines keep their rows between edits and re-wrap only near the edit; the
+// rows must still be exactly those of a full wrap, at the cut's kinsoku
+// characters and double-byte characters included.
+TEST(WrapLayout, EditsInLongLinesMatchAFullWrap) {
+    const std::string kTouten = "\x81\x41"; // 、
+    const std::string pieces[] = {"a",  "bc", kA, kA + kA, kMaru, kTouten, kOpen, kClose,
+                                  kChoon, "\t", "\r\n", "x\r\ny", kA + "\r\n" + kOpen, "(",
+                                  "\xB1", std::string(300, 'w')};
+    struct Case {
+        const char* what;
+        int width;
+        unsigned seed;
+    } cases[] = {{"width 20", 20, 1}, {"width 24", 24, 2}, {"width 80", 80, 3}, {"width 250", 250, 4}};
+    for (const auto& c : cases) {
+        std::mt19937 rng(c.seed);
+        // Two long lines of mixed text between short ones.
+        std::string text = "head\r\n";
+        for (int line = 0; line < 2; ++line) {
+            for (int i = 0; i < 3000; ++i)
+                text += pieces[rng() % 9 == 0 ? 9 : rng() % 9];
+            text += "\r\nshort\r\n";
+        }
+        TextBuffer b;
+        b.load(text);
+        WrapLayout layout(b);
+        layout.setWrapByte(c.width);
+        for (int step = 0; step < 600; ++step) {
+            const std::ptrdiff_t len = b.length();
+            const unsigned kind = rng() % 10;
+            if (kind < 6 || len == 0) {
+                const std::ptrdiff_t pos = layout.clampOffset(rng() % (len + 1));
+                b.insert(pos, pieces[rng() % std::size(pieces)]);
+            } else {
+                const std::ptrdiff_t from = layout.clampOffset(rng() % len);
+                // Mostly a character or two; now and then a stretch over line breaks.
+                const std::ptrdiff_t span = kind == 9 && rng() % 3 == 0 ? rng() % 9000 : rng() % 5;
+                b.erase(from, layout.clampOffset(from + span));
+            }
+            expectSameRowsAsAFreshWrap(b, layout, c.width,
+                                       std::string(c.what) + " step " + std::to_string(step));
+            if (HasFatalFailure())
+                return;
+        }
+        // Undo runs the same edits backwards.
+        while (b.canUndo())
+            b.undo();
+        expectSameRowsAsAFreshWrap(b, layout, c.width, std::string(c.what) + " after undo");
+    }
+}
+
+// A line break typed in a long line changes the cut of the row before it: the
+// closing bracket that pushed that cut back now starts the next line.
+TEST(WrapLayout, LineBreakInALongLineMovesTheCutBeforeIt) {
+    const std::string head(4980, 'a'); // 249 rows of 20
+    TextBuffer b;
+    b.load(head + std::string(18, 'a') + kA + kClose + std::string(5000, 'z'));
+    WrapLayout layout(b);
+    layout.setWrapByte(20);
+    EXPECT_EQ(layout.rowOffset(250), 4980 + 18); // "あ" went down with "」"
+    b.insert(4980 + 20, "\r\n");
+    expectSameRowsAsAFreshWrap(b, layout, 20, "break after the kana");
+    EXPECT_EQ(layout.lineToRow(1), 250); // the first line ends with a full row
+}

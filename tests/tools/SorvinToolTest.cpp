@@ -60,6 +60,9 @@ TEST_F(SorvinTool, CheckListsGarblingCharactersAndLinks) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               "1:3\treserve\t①\n2:1\tkana\tｶﾅ\n3:9\turl\thttp://a.jp/x\n4:1\tmail\tme@ex.jp\n");
+    // Several on one line: each column counted from the line's start, past a tab.
+    r = run({"check", file("row.txt", "\x87\x40x\t\x87\x40\xB6\r\n")});
+    EXPECT_EQ(r.out, "1:1\treserve\t①\n1:9\treserve\t①\n1:11\tkana\tｶ\n");
     r = run({"check", file("ok.txt", "see http://a.jp\r\n")});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "1:5\turl\thttp://a.jp\n");

@@ -186,6 +186,12 @@ void TEditor::updateScrollRanges() {
     QScrollBar* h = horizontalScrollBar();
     h->setRange(0, std::max(0, widest - visible));
     h->setPageStep(std::max(1, visible));
+    // Every change of the rows passes here: the text's, the width's, the switch's.
+    const RowsState now{RowCount(), WrapByte(), WordWrap()};
+    if (now != m_reportedRows) {
+        m_reportedRows = now;
+        emit RowsChanged();
+    }
 }
 
 std::ptrdiff_t TEditor::TopRow() const {

@@ -200,6 +200,8 @@ public:
 signals:
     void OnChange();     // after every change of the text
     void OnCaretMoved(); // after every caret move
+    // RowCount, WrapByte or WordWrap differs from when it was last sent.
+    void RowsChanged();
     void OnDblClick();   // after a double click has moved the caret
     // A paste or drop replaced `count` characters that have no Shift-JIS form by "〓".
     void UnmappablePasted(int count);
@@ -326,6 +328,13 @@ private:
     bool m_hit = false;    // the selection is a search hit
     bool m_editing = false; // inside one of our own edits: the caret is set afterwards
     CaretPos m_lastReported{-1, -1};
+    struct RowsState {
+        std::ptrdiff_t rows = -1;
+        int wrapByte = 0;
+        bool wordWrap = false;
+        bool operator==(const RowsState&) const = default;
+    };
+    RowsState m_reportedRows;
     std::ptrdiff_t m_lastReportedOffset = -1;
 
     // input method
