@@ -10,9 +10,10 @@ packages=(
   qt6-base-dev libgl-dev
   fonts-ipafont-gothic
 )
-if [ "${1:-}" = "--gui" ]; then
-  packages+=(xvfb xdotool imagemagick)
-fi
+case "${1:-}" in
+  --gui) packages+=(xvfb xdotool imagemagick) ;;
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
