@@ -11,9 +11,10 @@ packages=(
   qt6-translations-l10n fonts-ipafont-gothic
   desktop-file-utils dpkg-dev
 )
-if [ "${1:-}" = "--gui" ]; then
-  packages+=(xvfb xdotool imagemagick)
-fi
+case "${1:-}" in
+  --gui) packages+=(xvfb xdotool imagemagick) ;;
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
