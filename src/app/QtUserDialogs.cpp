@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -101,7 +102,13 @@ PasswordAnswer QtUserDialogs::askPassword() {
 }
 
 std::optional<QFont> QtUserDialogs::chooseFont(const QFont& initial) {
-    QFontDialog dialog(initial, m_owner);
+    // The dialog lists real faces only: it is preset with the face a classic name
+    // such as "ＭＳ ゴシック" stands for, and that face keeps the classic name when
+    // it is confirmed, so OK without a change changes nothing.
+    const QString face = QFontInfo(initial).family();
+    QFont preset = initial;
+    preset.setFamily(face);
+    QFontDialog dialog(preset, m_owner);
     // Face, style and size only: Qt's own dialog, whose effects box (strike-out,
     // underline) is hidden, so those keep what the initial font has.
     dialog.setOption(QFontDialog::DontUseNativeDialog);
@@ -111,7 +118,10 @@ std::optional<QFont> QtUserDialogs::chooseFont(const QFont& initial) {
     }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.selectedFont();
+    QFont chosen = dialog.selectedFont();
+    if (chosen.family() == face)
+        chosen.setFamily(initial.family());
+    return chosen;
 }
 
 std::optional<QColor> QtUserDialogs::chooseColor(const QColor& initial) {

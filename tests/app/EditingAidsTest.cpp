@@ -2,10 +2,14 @@
 // window's menus.
 #include "AppTestSupport.h"
 
+#include "app/QtUserDialogs.h"
 #include "editor/widget/TEditor.h"
 #include "settings/IniFile.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QFontDialog>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +198,31 @@ TEST_F(EditingAidsTest, editingFontComesFromTheFontDialog) {
     IniFile ini(program.settingsFile().toStdString());
     EXPECT_EQ(ini.readString("EDitor", "FontName", ""), "IPAPGothic");
     EXPECT_EQ(ini.readString("EDitor", "FontSize", ""), "20");
+}
+
+// The desktop's font dialog: confirmed without a change it gives the font back
+// under its classic name (not the face it stands for, nor the dialog's fallback),
+// and it offers no effects.
+TEST(QtUserDialogsTest, fontDialogConfirmedUnchangedKeepsTheFont) {
+    test::application();
+    QFont initial(QStringLiteral("ＭＳ ゴシック"));
+    initial.setPointSize(14);
+    bool effectsShown = true;
+    QTimer::singleShot(0, [&effectsShown] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        effectsShown = false;
+        for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+            effectsShown = effectsShown || box->isVisibleTo(dialog);
+        dialog->accept();
+    });
+    QtUserDialogs dialogs;
+    const std::optional<QFont> chosen = dialogs.chooseFont(initial);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->family(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(chosen->pointSize(), 14);
+    EXPECT_FALSE(effectsShown);
 }
 
 } // namespace
