@@ -14,7 +14,7 @@
 #include "text/PathParts.h"
 
 #include <QAction>
-#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <optional>
@@ -31,7 +31,6 @@ const QString kBackupFailed = QStringLiteral("自動ﾊﾞｯｸｱｯﾌﾟ失�
 
 // Encrypted files and backups are for their owner's eyes only.
 constexpr mode_t kPrivateFileMode = 0600;
-constexpr mode_t kPrivateFolderMode = 0700;
 
 // The password dialog's answer as Shift-JIS bytes; nothing when the dialog was
 // cancelled or the password holds a character that Shift-JIS cannot write (a
@@ -126,10 +125,14 @@ void TForm1::SecretOpenClick() {
     openEncryptedFile(*name);
 }
 
-void TForm1::openEncryptedFile(const QString& path) {
-    const std::optional<SecretBytes> password = askPasswordBytes(m_dialogs);
-    if (!password)
-        return;
+void TForm1::openEncryptedFile(const QString& path, std::optional<std::string_view> knownPassword) {
+    std::optional<SecretBytes> asked;
+    if (!knownPassword) {
+        asked = askPasswordBytes(m_dialogs);
+        if (!asked)
+            return;
+    }
+    const std::string_view password = knownPassword ? *knownPassword : asked->view();
 
     EncryptedFileReader reader(*m_environment.fileOps);
     int result = reader.open(nativePath(path));
@@ -141,7 +144,7 @@ void TForm1::openEncryptedFile(const QString& path) {
             // Decrypted straight into the control's new store; the text shown so
             // far stays unless the whole body was read under the right password.
             Editor1->Lines().loadFilled(static_cast<std::ptrdiff_t>(size), [&](char* dest) {
-                result = reader.decryptBody(password->view(), dest);
+                result = reader.decryptBody(password, dest);
                 return result == kDecryptDone;
             });
     }
@@ -163,12 +166,40 @@ void TForm1::openEncryptedFile(const QString& path) {
     // earlier form is replaced once by one with a verifier.
     if (reader.isEarlierForm()) {
         try {
-            reader.rewriteInCurrentForm(password->view());
+            reader.rewriteInCurrentForm(password);
         } catch (const std::exception&) {
             m_dialogs.messageBox(kSaveFailed);
         }
     }
     ColReform();
+}
+
+void TForm1::offerCrashRecovery() {
+    const QStringList backups = m_runMarker.backupsOfUncleanRuns(backupFolder());
+    m_runMarker.begin();
+    if (backups.isEmpty())
+        return;
+    if (m_dialogs.askYesNoCancel(
+            QStringLiteral("確認"),
+            QStringLiteral("前回正常に終了しなかったため、自動バックアップが残っています。開きますか？")) !=
+        DialogAnswer::Yes)
+        return;
+    QString chosen = backups.front();
+    if (backups.size() > 1) {
+        FileDialogRequest request;
+        request.title = QStringLiteral("自動バックアップを開く");
+        request.folder = backupFolder();
+        request.filter = kEncryptedFilter;
+        request.defaultExt = kEncryptedExtension;
+        request.options = ofHideReadOnly | ofFileMustExist | ofEnableSizing;
+        request.fileName = QFileInfo(chosen).fileName(); // the newest
+        const std::optional<QString> name = m_dialogs.openFileName(request);
+        if (!name)
+            return;
+        chosen = *name;
+    }
+    if (mayReplaceDocument())
+        openEncryptedFile(chosen, m_backupPassword);
 }
 
 void TForm1::Timer1Timer() {

@@ -40,7 +40,9 @@ constexpr int kBackupInterval = 600000; // ten minutes
 } // namespace
 
 TForm1::TForm1(UserDialogs& dialogs, FormEnvironment environment, QWidget* parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_environment(std::move(environment)) {
+    : QMainWindow(parent), m_dialogs(dialogs), m_environment(std::move(environment)),
+      // The markers of the runs live beside the backups they vouch for.
+      m_runMarker(m_environment.files.backupFolder + QStringLiteral(".runs/")) {
     registerFontSubstitutions();
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(makeProgramIcon());
@@ -588,6 +590,7 @@ void TForm1::FormDestroy() {
         return;
     m_destroyed = true;
     runCommand([this] { writeSettings(); });
+    m_runMarker.endCleanly();
     runCommand([this] { DisposeOutlinedata(); });
 }
 

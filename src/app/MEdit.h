@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CrashRecovery.h"
 #include "app/FormEnvironment.h"
 #include "app/HeadlinePane.h"
 #include "printing/TStringsPrinter.h"
@@ -309,6 +310,10 @@ public slots:
     void SBrowserClick();
     void Editor1DblClick();
 
+    // Marks this run, and when an earlier run ended without a clean exit and left
+    // backups, offers to open one (CrashRecovery.cpp's marker; CryptoCommands.cpp).
+    void offerCrashRecovery();
+
     // --- the pre-send check, copies as sent, ISO-2022-JP (MailCheckCommands.cpp)
     void PreSendCheckClick();
     void CopyWrappedClick();
@@ -387,7 +392,9 @@ private:
     void openPlainFile(const QString& path);
     // The encrypted open's steps after its file dialog: password, decryption,
     // load, encryption again (CryptoCommands.cpp).
-    void openEncryptedFile(const QString& path);
+    // With `knownPassword` (the backup's) no password is asked.
+    void openEncryptedFile(const QString& path,
+                           std::optional<std::string_view> knownPassword = std::nullopt);
     // Caption, application title, last folder and Save1 for a document that now has a file.
     void showDocumentFile(const QString& path);
 
@@ -410,6 +417,7 @@ private:
     TForm3* m_form3 = nullptr;
     TPasswordDlg* m_passwordDlg = nullptr;
     MailCheckPane* m_mailCheckPane = nullptr;
+    RunMarker m_runMarker;
 
     std::array<QLabel*, 4> m_panels{};
     std::vector<ShortcutBinding> m_shortcuts;

@@ -25,8 +25,10 @@ int main(int argc, char* argv[]) {
     // open once the window stands, so the wrap width follows its real size and a
     // password dialog has a window to sit on.
     const QStringList files = QApplication::arguments().mid(1);
-    QTimer::singleShot(0, windows.form1.get(),
-                       [&windows, files] { sorvin::openCommandLineFiles(*windows.form1, files); });
+    QTimer::singleShot(0, windows.form1.get(), [&windows, files] {
+        windows.form1->runCommand([&windows] { windows.form1->offerCrashRecovery(); });
+        sorvin::openCommandLineFiles(*windows.form1, files);
+    });
     const int result = QApplication::exec();
 
     // The settings are written while the main window still stands, so that a
