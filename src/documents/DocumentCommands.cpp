@@ -1,6 +1,7 @@
 // Plain-text documents and the recent-file history of the main window.
 #include "app/MEdit.h"
 
+#include "app/NativePath.h"
 #include "app/SjisText.h"
 #include "app/UserDialogs.h"
 #include "documents/RecentFiles.h"
@@ -9,7 +10,6 @@
 #include "text/PathParts.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -35,10 +35,6 @@ QString fileNameOf(const QString& path) {
 // The encrypted extension is ".sv" exactly: ".SV" is a plain file.
 bool hasEncryptedExtension(const QString& path) {
     return path::extension(utf16View(path)) == u".sv";
-}
-
-std::string nativePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace
