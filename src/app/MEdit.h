@@ -18,7 +18,6 @@
 #include <vector>
 
 class QAction;
-class QLabel;
 class QMenu;
 class QMenuBar;
 class QSplitter;
@@ -30,6 +29,7 @@ class QTreeWidget;
 
 namespace sorvin {
 
+class StatusPanel;
 class TEditor;
 class TForm2;
 class TForm3;
@@ -353,7 +353,7 @@ private:
     TForm3* m_form3 = nullptr;
     TPasswordDlg* m_passwordDlg = nullptr;
 
-    std::array<QLabel*, 4> m_panels{};
+    std::array<StatusPanel*, 4> m_panels{};
     std::vector<ShortcutBinding> m_shortcuts;
     QString m_lastFolder;
     QString m_browserPath;

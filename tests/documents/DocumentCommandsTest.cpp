@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -422,6 +424,40 @@ TEST_F(DocumentCommands, AFileWithoutWritePermissionIsNotReplaced) {
         EXPECT_EQ(readBytes(path), "protected");
         EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("protected.txt")});
+    }
+}
+
+} // namespace
+} // namespace sorvin
+
+namespace sorvin {
+namespace {
+
+// The window system builds the title it shows from the window's title and the
+// application display name, which it appends; the file name belongs in the
+// icon text, which the desktop shows for the taskbar entry.
+TEST_F(DocumentCommands, TheCaptionIsThePathExactlyAndTheFileNameIsTheIconText) {
+    form->show();
+    const QString a = file(QStringLiteral("a.txt"), "a");
+    const QString b = file(QStringLiteral("b.txt"), "b");
+    struct Step {
+        std::function<void()> command;
+        QString caption;
+        QString title;
+    } steps[] = {
+        {[&] { open(a); }, a, QStringLiteral("a.txt")},
+        {[&] { open(b); }, b, QStringLiteral("b.txt")},
+        {[&] { form->New1->trigger(); }, QStringLiteral("ソルヴィン"), QStringLiteral("新規ファイル")},
+    };
+    for (const Step& step : steps) {
+        step.command();
+        ASSERT_NE(form->windowHandle(), nullptr);
+        EXPECT_EQ(form->windowHandle()->title(), step.caption);
+        EXPECT_EQ(form->windowIconText(), step.title);
+        EXPECT_EQ(form->applicationTitle(), step.title);
+        for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("b.txt"),
+                                    QStringLiteral("新規ファイル")})
+            EXPECT_FALSE(QGuiApplication::applicationDisplayName().contains(name));
     }
 }
 
