@@ -11,10 +11,6 @@
 
 namespace sorvin {
 
-namespace {
-
-} // namespace
-
 QString QtUserDialogs::applicationTitle() const {
     return m_owner ? m_owner->window()->windowIconText() : QString();
 }

@@ -184,8 +184,8 @@ TEST(CaretStatusWiringTest, thePanelsFollowTheRowCountAndTheWidthWithoutACaretMo
     const auto expectCurrent = [&](const char* when) {
         SCOPED_TRACE(when);
         ASSERT_EQ(e.CaretColumn(), 0);
-        EXPECT_EQ(form->statusPanelText(0), QStringLiteral(" 行： 1/") +
-                                                QString::number(e.RowCount() + 1));
+        EXPECT_EQ(form->statusPanelText(0),
+                  QStringLiteral(" 行： 1/") + QString::number(e.RowCount() + 1));
         if (e.WordWrap()) {
             EXPECT_EQ(form->statusPanelText(1),
                       QStringLiteral(" 桁： 0/") + QString::number(e.WrapByte()));

@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QWindow>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -98,8 +98,8 @@ TEST_F(DocumentCommands, OpenLoadsWithTheLineEndRulesAndSaveWritesCrLf) {
         {"top\r\n\x1A"
          "kept\r\n",
          "top\r\n\x1A"
-         "kept\r\n"},          // a 0x1A inside the text is a character
-        {"end\r\n\x1A", "end\r\n"}, // a last 0x1A is an end-of-file mark
+         "kept\r\n"},                                     // a 0x1A inside the text is a character
+        {"end\r\n\x1A", "end\r\n"},                       // a last 0x1A is an end-of-file mark
         {"\x95\x5C\x8E\xA6\r\n", "\x95\x5C\x8E\xA6\r\n"}, // a final line end stays
     };
     int n = 0;
@@ -387,7 +387,8 @@ TEST_F(DocumentCommands, ASaveAfterAnEditInTheMiddleOfALargeTextWritesEveryByte)
     form->Editor1->SetSelStart(static_cast<std::ptrdiff_t>(middle));
     form->Editor1->SetSelText("inserted\r\n");
     form->Save1->trigger();
-    const std::string expected = original.substr(0, middle) + "inserted\r\n" + original.substr(middle);
+    const std::string expected =
+        original.substr(0, middle) + "inserted\r\n" + original.substr(middle);
     EXPECT_TRUE(readBytes(path) == expected);
     EXPECT_FALSE(form->Editor1->Modified());
 }
@@ -447,7 +448,8 @@ TEST_F(DocumentCommands, TheCaptionIsThePathExactlyAndTheFileNameIsTheIconText) 
     } steps[] = {
         {[&] { open(a); }, a, QStringLiteral("a.txt")},
         {[&] { open(b); }, b, QStringLiteral("b.txt")},
-        {[&] { form->New1->trigger(); }, QStringLiteral("ソルヴィン"), QStringLiteral("新規ファイル")},
+        {[&] { form->New1->trigger(); }, QStringLiteral("ソルヴィン"),
+         QStringLiteral("新規ファイル")},
     };
     for (const Step& step : steps) {
         step.command();
@@ -455,8 +457,8 @@ TEST_F(DocumentCommands, TheCaptionIsThePathExactlyAndTheFileNameIsTheIconText) 
         EXPECT_EQ(form->windowHandle()->title(), step.caption);
         EXPECT_EQ(form->windowIconText(), step.title);
         EXPECT_EQ(form->applicationTitle(), step.title);
-        for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("b.txt"),
-                                    QStringLiteral("新規ファイル")})
+        for (const QString& name :
+             {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("新規ファイル")})
             EXPECT_FALSE(QGuiApplication::applicationDisplayName().contains(name));
     }
 }
