@@ -2,6 +2,7 @@
 
 #include "aids/TextSearch.h"
 #include "app/FindDialog.h"
+#include "app/StatusPanel.h"
 #include "app/ToolbarImages.h"
 #include "app/UserDialogs.h"
 #include "editor/widget/FontSubstitutions.h"
@@ -11,9 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -86,11 +85,14 @@ void TForm1::runCommand(const std::function<void()>& command) {
 }
 
 QString TForm1::applicationTitle() const {
-    return QGuiApplication::applicationDisplayName();
+    return windowIconText();
 }
 
+// The icon text is what the desktop shows for the program's taskbar entry and
+// icon. Not the application display name: Qt appends that to the title of
+// every window, and the caption must stay the path exactly.
 void TForm1::setApplicationTitle(const QString& title) {
-    QGuiApplication::setApplicationDisplayName(title);
+    setWindowIconText(title);
 }
 
 QString TForm1::statusPanelText(int index) const {
@@ -121,11 +123,8 @@ void TForm1::buildComponents() {
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(26);
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
-        auto* panel = new QLabel(StatusBar1);
+        auto* panel = new StatusPanel(kPanelWidths[i], StatusBar1);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
-        panel->setFixedWidth(kPanelWidths[i]);
-        panel->setFrameShape(QFrame::Panel);
-        panel->setFrameShadow(QFrame::Sunken);
         StatusBar1->addWidget(panel);
         m_panels[i] = panel;
     }

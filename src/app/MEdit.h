@@ -23,7 +23,6 @@
 #include <vector>
 
 class QAction;
-class QLabel;
 class QMenu;
 class QMenuBar;
 class QSplitter;
@@ -35,6 +34,7 @@ class QToolButton;
 namespace sorvin {
 
 class FindDialog;
+class StatusPanel;
 class TEditor;
 class MailCheckPane;
 class TForm2;
@@ -419,7 +419,7 @@ private:
     MailCheckPane* m_mailCheckPane = nullptr;
     RunMarker m_runMarker;
 
-    std::array<QLabel*, 4> m_panels{};
+    std::array<StatusPanel*, 4> m_panels{};
     std::vector<ShortcutBinding> m_shortcuts;
     QString m_lastFolder;
     QString m_browserPath;

@@ -4,6 +4,7 @@
 
 #include "documents/RecentFiles.h"
 
+#include "app/NativePath.h"
 #include "app/SjisText.h"
 #include "app/UserDialogs.h"
 #include "editor/widget/QtColors.h"
@@ -12,7 +13,6 @@
 #include "settings/AppSettings.h"
 
 #include <QAction>
-#include <QFile>
 #include <QTimer>
 
 #include <optional>
@@ -20,10 +20,6 @@
 namespace sorvin {
 
 namespace {
-
-std::string fileSystemPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 // A font size of the settings: points, or pixels when negative (a negative
 // size is a height in pixels).
@@ -90,7 +86,7 @@ void TForm1::readSettings() {
     AppSettings settings;
     std::optional<QString> failure;
     {
-        const IniFile ini(fileSystemPath(settingsFilePath()));
+        const IniFile ini(nativePath(settingsFilePath()));
         try {
             readAppSettings(ini, settings, area);
         } catch (const settings::ConversionError& e) {
@@ -111,11 +107,11 @@ std::optional<QString> TForm1::applySettings(const AppSettings& s) {
         resize(s.window.width, s.window.height);
     }
     if (s.wasRead(K::IOFilePath))
-        m_lastFolder = fromSjis(s.ioFilePath);
+        m_lastFolder = pathFromNative(s.ioFilePath);
     if (s.wasRead(K::Brawser))
-        m_browserPath = fromSjis(s.browserPath);
+        m_browserPath = pathFromNative(s.browserPath);
     if (s.wasRead(K::Mailer))
-        m_mailerPath = fromSjis(s.mailerPath);
+        m_mailerPath = pathFromNative(s.mailerPath);
 
     TEditorMarks& marks = Editor1->Marks();
     TEditorViewColors& colors = Editor1->ViewColors();
@@ -201,7 +197,7 @@ std::optional<QString> TForm1::applySettings(const AppSettings& s) {
             if (!s.recentFiles[i])
                 continue;
             RecentFileMenu[i]->setText(
-                recentFileCaption(static_cast<int>(i) + 1, fromSjis(*s.recentFiles[i])));
+                recentFileCaption(static_cast<int>(i) + 1, pathFromNative(*s.recentFiles[i])));
             RecentFileMenu[i]->setVisible(true);
         }
     }
@@ -211,9 +207,9 @@ std::optional<QString> TForm1::applySettings(const AppSettings& s) {
 AppSettings TForm1::currentSettings() const {
     AppSettings s;
     s.window = {y(), x(), height(), width()};
-    s.ioFilePath = toSjis(m_lastFolder);
-    s.browserPath = toSjis(m_browserPath);
-    s.mailerPath = toSjis(m_mailerPath);
+    s.ioFilePath = nativePath(m_lastFolder);
+    s.browserPath = nativePath(m_browserPath);
+    s.mailerPath = nativePath(m_mailerPath);
 
     const TEditorMarks& marks = Editor1->Marks();
     const TEditorViewColors& colors = Editor1->ViewColors();
@@ -246,13 +242,13 @@ AppSettings TForm1::currentSettings() const {
     for (std::size_t i = 0; i < RecentFileMenu.size(); ++i) {
         const QString caption = RecentFileMenu[i]->text();
         if (!caption.isEmpty())
-            s.recentFiles[i] = toSjis(recentFilePath(caption));
+            s.recentFiles[i] = nativePath(recentFilePath(caption));
     }
     return s;
 }
 
 void TForm1::writeSettings() {
-    IniFile ini(fileSystemPath(settingsFilePath()));
+    IniFile ini(nativePath(settingsFilePath()));
     writeAppSettings(ini, currentSettings());
 }
 

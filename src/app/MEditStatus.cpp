@@ -22,7 +22,9 @@ QString number(qint64 n) {
 // Panels: 0 row and row count, 1 column and wrap width, 3 the rows-times-width
 // estimate of the text up to the caret, 2 the wrap width. The labels differ in
 // a blank between column 0 and the other columns, and the count in panel 0 is
-// one higher at column 0: both are kept exactly as users know them.
+// one higher at column 0: both are kept exactly as users know them. Also run
+// after every change of the text, the wrap width or the wrap switch, since the
+// row count and the width change under a caret that stays put.
 void TForm1::Editor1CaretMoved() {
     const qint64 r = Editor1->CaretRow();
     const qint64 c = Editor1->CaretColumn();
@@ -52,6 +54,7 @@ void TForm1::Editor1Change() {
         Editor1->SetScrollBars(overflow ? TScrollStyle::ssVertical : TScrollStyle::ssNone);
     else
         Editor1->SetScrollBars(overflow ? TScrollStyle::ssBoth : TScrollStyle::ssHorizontal);
+    Editor1CaretMoved();
 }
 
 // The caption names what a click will do: switch wrapping on while it is off.
@@ -70,6 +73,7 @@ void TForm1::AutoReturnFClick() {
                                    ? TScrollStyle::ssBoth
                                    : TScrollStyle::ssHorizontal);
     }
+    Editor1CaretMoved();
 }
 
 void TForm1::AutoReturnF2Click() {
@@ -98,6 +102,7 @@ void TForm1::ColReform() {
         offset = Editor1->TextLength();
     Editor1->SetSelStart(offset);
     Editor1->ScrollCaretIntoView();
+    Editor1CaretMoved();
 }
 
 } // namespace sorvin

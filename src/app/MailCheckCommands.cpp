@@ -1,6 +1,7 @@
 // The commands that help a text arrive as written: the pre-send check, copies
 // with a line break at every wrap point, and the ISO-2022-JP export.
 #include "app/MEdit.h"
+#include "app/NativePath.h"
 
 #include "app/MailCheckPane.h"
 #include "app/UserDialogs.h"
@@ -64,7 +65,7 @@ void TForm1::SaveWrappedClick() {
     if (!path)
         return;
     // A copy: the document, its file and its state stay as they are.
-    replaceFile(QFile::encodeName(*path).toStdString(),
+    replaceFile(nativePath(*path),
                 textWithRowBreaks(Editor1->Lines(), Editor1->Layout()));
 }
 
@@ -99,7 +100,7 @@ void TForm1::SaveJisClick() {
     const auto path = askExportFile(QStringLiteral("JIS (ISO-2022-JP) で保存"));
     if (!path)
         return;
-    replaceFile(QFile::encodeName(*path).toStdString(), encoded.bytes);
+    replaceFile(nativePath(*path), encoded.bytes);
 }
 
 } // namespace sorvin

@@ -15,13 +15,9 @@
 
 namespace sorvin {
 
-namespace {
-
-QString applicationTitle() {
-    return QGuiApplication::applicationDisplayName();
+QString QtUserDialogs::applicationTitle() const {
+    return m_owner ? m_owner->window()->windowIconText() : QString();
 }
-
-} // namespace
 
 void QtUserDialogs::setPasswordDialog(TPasswordDlg* dialog) {
     m_passwordDialog = dialog;
@@ -56,9 +52,15 @@ QStringList QtUserDialogs::nameFilters(const QString& filter) {
     QStringList result;
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        result.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'));
+#ifndef _WIN32
+        // "*.*" means every file only on Windows; here it hides names without a dot.
+        for (QString& pattern : patterns)
+            if (pattern == QStringLiteral("*.*"))
+                pattern = QStringLiteral("*");
+#endif
+        result.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                      QLatin1Char(')'));
     }
     return result;
 }

@@ -38,6 +38,9 @@ public:
 private:
     std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save);
 
+    // The box titles: the application title that the main window holds.
+    QString applicationTitle() const;
+
     QPointer<QWidget> m_owner;
     QPointer<QWidget> m_passwordDialog;
     // The printer and paper chosen in the print dialog, kept while the program runs.

@@ -7,7 +7,7 @@
 
 namespace sorvin {
 
-// Shift-JIS bytes (paths and names as the settings file keeps them) as text of
+// Shift-JIS bytes (font names as the settings file keeps them) as text of
 // the window system, and back. A character without a Shift-JIS form becomes "〓".
 QString fromSjis(std::string_view bytes);
 std::string toSjis(const QString& text);

@@ -1,6 +1,7 @@
 // The main window's commands that show the settings dialog, the about and help
 // dialog and the print dialog.
 #include "app/MEdit.h"
+#include "app/NativePath.h"
 
 #include "app/UserDialogs.h"
 #include "dialogs/HelpDialog.h"
@@ -36,7 +37,7 @@ void TForm1::Print1Click() {
     if (!m_dialogs.printDialog(StringsPrinter1, document))
         return;
     // Stored at once, not at exit: the dialog was confirmed or has printed.
-    IniFile ini(QFile::encodeName(settingsFilePath()).toStdString());
+    IniFile ini(nativePath(settingsFilePath()));
     storePrintSettings(ini, StringsPrinter1.toStream());
 }
 

@@ -1,4 +1,5 @@
 #include "dialogs/HelpDialog.h"
+#include "app/NativePath.h"
 
 #include "app/MEdit.h"
 #include "app/SjisText.h"
@@ -305,7 +306,7 @@ void TForm3::ButSignClick() {
         return;
     }
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    replaceFile(QFile::encodeName(signatureFilePath()).toStdString(), toSjis(text));
+    replaceFile(nativePath(signatureFilePath()), toSjis(text));
 }
 
 } // namespace sorvin

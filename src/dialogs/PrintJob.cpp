@@ -1,4 +1,5 @@
 #include "dialogs/PrintJob.h"
+#include "app/NativePath.h"
 
 #include "app/SjisText.h"
 #include "fileio/ReplaceFile.h"
@@ -90,7 +91,7 @@ int PrintJob::printTo(QPagedPaintDevice& device) {
 int PrintJob::printToPdf(const QString& path) {
     requirePages();
     int printed = 0;
-    replaceFileWith(QFile::encodeName(path).toStdString(), [&](ReplaceSink& sink) {
+    replaceFileWith(nativePath(path), [&](ReplaceSink& sink) {
         SinkDevice device(sink);
         device.open(QIODevice::WriteOnly);
         {

@@ -1,7 +1,7 @@
 // Plain-text documents and the recent-file history of the main window.
 #include "app/MEdit.h"
-#include "app/PaneWrapWidth.h"
 
+#include "app/PaneWrapWidth.h"
 #include "app/UserDialogs.h"
 #include "documents/DocumentPaths.h"
 #include "documents/RecentFiles.h"

@@ -3,8 +3,6 @@
 #include "app/SjisText.h"
 #include "text/PathParts.h"
 
-#include <QFile>
-
 namespace sorvin {
 
 QString folderOf(const QString& path) {
@@ -19,10 +17,6 @@ QString fileNameOf(const QString& path) {
 
 bool hasEncryptedExtension(const QString& path) {
     return path::extension(utf16View(path)) == u".sv";
-}
-
-std::string nativePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace sorvin

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "app/NativePath.h"
 
-#include <string>
+#include <QString>
 
 // The parts of a document's path as the file commands use them. Paths are the
 // window system's text; only the file system sees their bytes.
@@ -14,7 +14,5 @@ QString folderOf(const QString& path);
 QString fileNameOf(const QString& path);
 // The encrypted extension is ".sv" exactly: ".SV" is a plain file.
 bool hasEncryptedExtension(const QString& path);
-// The path's bytes for the file system.
-std::string nativePath(const QString& path);
 
 } // namespace sorvin

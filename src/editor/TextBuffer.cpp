@@ -179,7 +179,7 @@ void TextBuffer::load(std::string_view bytes) {
         source = normal;
     }
     if (static_cast<std::ptrdiff_t>(source.size()) > kMaxLength)
-        throw std::length_error("text too long");
+        throw std::length_error("テキストが長すぎます");
     SplitVector<char> text;
     std::ptrdiff_t length = static_cast<std::ptrdiff_t>(source.size());
     char* dest = text.fillBuffer(length + 4096);
@@ -272,7 +272,7 @@ std::ptrdiff_t TextBuffer::insert(std::ptrdiff_t pos, std::string_view bytes, Ed
     if (bytes.empty())
         return pos;
     if (length() + static_cast<std::ptrdiff_t>(bytes.size()) > kMaxLength)
-        throw std::length_error("text too long");
+        throw std::length_error("テキストが長すぎます");
     const std::ptrdiff_t end = applyInsert(pos, bytes);
     record(Step{true, pos, std::string(bytes), kind});
     return end;

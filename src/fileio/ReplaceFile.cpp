@@ -58,8 +58,8 @@ void replaceFileWith(const std::string& path, const std::function<void(ReplaceSi
         throw ReplaceFileError(Stage::Create, path);
     TempFileSink sink(temp, path);
     produce(sink);
-    const bool moded = existing ? temp.takeOwnerAndMode(st)
-                                : temp.setMode(modeUnderUmask(newFileMode));
+    const bool moded =
+        existing ? temp.takeOwnerAndMode(st) : temp.setMode(modeUnderUmask(newFileMode));
     if (!moded)
         throw ReplaceFileError(Stage::Create, path);
     if (!temp.sync())
@@ -69,7 +69,8 @@ void replaceFileWith(const std::string& path, const std::function<void(ReplaceSi
 }
 
 void replaceFile(const std::string& path, std::string_view content, FileOps& ops) {
-    replaceFileWith(path, [content](ReplaceSink& sink) { sink.write(content); }, 0666, ops);
+    replaceFileWith(
+        path, [content](ReplaceSink& sink) { sink.write(content); }, 0666, ops);
 }
 
 } // namespace sorvin

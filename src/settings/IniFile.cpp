@@ -64,18 +64,18 @@ bool hasOuterBlanks(std::string_view s) {
 void checkSectionName(std::string_view section) {
     if (section.empty() || hasLineBreak(section) || findChar(section, ']') != npos ||
         hasOuterBlanks(section))
-        throw std::invalid_argument("invalid INI section name");
+        throw std::invalid_argument("設定ファイルのセクション名が正しくありません");
 }
 
 void checkKeyName(std::string_view key) {
     if (key.empty() || hasLineBreak(key) || findChar(key, '=') != npos || key.front() == '[' ||
         key.front() == ';' || hasOuterBlanks(key))
-        throw std::invalid_argument("invalid INI key name");
+        throw std::invalid_argument("設定ファイルのキー名が正しくありません");
 }
 
 void checkValue(std::string_view value) {
     if (hasLineBreak(value))
-        throw std::invalid_argument("INI value holds a line break");
+        throw std::invalid_argument("改行を含む値は設定ファイルに書き込めません");
 }
 
 std::string valueOf(std::string_view text, std::size_t valueStart) {

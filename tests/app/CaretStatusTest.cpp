@@ -163,6 +163,44 @@ TEST(ColReformTest, resizingTheWindowFollowsWithTheWidthAndPutsTheCaretAtItsLine
     EXPECT_EQ(e.SelLength(), 0);
 }
 
+// The row count and the wrap width change under a caret that stays put: on a
+// resize, a change of the text elsewhere and the wrap switch.
+TEST(CaretStatusWiringTest, thePanelsFollowTheRowCountAndTheWidthWithoutACaretMove) {
+    ProgramFolder program;
+    ScriptedUserDialogs dialogs;
+    auto form = program.makeForm(dialogs);
+    form->show();
+    TEditor& e = *form->Editor1;
+    const auto expectCurrent = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(e.CaretColumn(), 0);
+        EXPECT_EQ(form->statusPanelText(0),
+                  QStringLiteral(" 行： 1/") + QString::number(e.RowCount() + 1));
+        if (e.WordWrap()) {
+            EXPECT_EQ(form->statusPanelText(1),
+                      QStringLiteral(" 桁： 0/") + QString::number(e.WrapByte()));
+            EXPECT_EQ(form->statusPanelText(2),
+                      QStringLiteral(" 折返し桁数:") + QString::number(e.WrapByte()));
+        } else {
+            EXPECT_EQ(form->statusPanelText(1), QString());
+        }
+    };
+    expectCurrent("fresh start");
+    e.Lines().insert(0, lines(40, std::string(150, 'a')));
+    e.SetSelStart(0);
+    expectCurrent("text loaded");
+    form->resize(form->width() - 20 * e.ColumnWidth(), form->height());
+    expectCurrent("narrower");
+    form->resize(form->width() + 30 * e.ColumnWidth(), form->height());
+    expectCurrent("wider");
+    e.Lines().insert(e.TextLength(), "\r\n" + lines(5));
+    expectCurrent("lines added after the caret");
+    form->AutoReturnF->trigger();
+    expectCurrent("wrapping off");
+    form->AutoReturnF->trigger();
+    expectCurrent("wrapping on");
+}
+
 TEST(ColReformTest, aCaretOnTheEmptyLineAfterAFinalBreakStaysThere) {
     ProgramFolder program;
     ScriptedUserDialogs dialogs;

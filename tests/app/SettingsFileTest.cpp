@@ -55,14 +55,15 @@ TEST(SettingsFileTest, theFirstExitOfAFreshStartWritesTheKnownFile) {
 // next start, applied, and written again to the same bytes.
 TEST(SettingsFileTest, settingsChangedInOneRunComeBackInTheNext) {
     ProgramFolder program;
-    const QString folder = QStringLiteral("/home/ソル/メール/"); // "ソ" has the second byte 0x5C
+    // Paths keep the file system's bytes: no Shift-JIS form holds é or an emoji.
+    const QString folder = QStringLiteral("/home/Café/ソル😀/");
     {
         ScriptedUserDialogs dialogs;
         auto form = program.makeForm(dialogs);
         form->move(12, 34);
         form->resize(789, 456);
         form->setLastFolder(folder);
-        form->setBrowserPath(QStringLiteral("/usr/bin/firefox"));
+        form->setBrowserPath(QStringLiteral("/opt/Navigateur é/firefox"));
         form->setMailerPath(QStringLiteral("/usr/bin/thunderbird"));
         TEditor& e = *form->Editor1;
         e.Marks().EofMark.Color = 0x80000005; // clWindow
@@ -84,7 +85,7 @@ TEST(SettingsFileTest, settingsChangedInOneRunComeBackInTheNext) {
         form->Timer1->start();
         form->AutoReturnFClick(); // wrapping off
         form->RecentFile1Menu->setText(QStringLiteral("&1 /home/ユーザー/a.txt"));
-        form->RecentFile2Menu->setText(QStringLiteral("&2 /tmp/b.txt"));
+        form->RecentFile2Menu->setText(QStringLiteral("&2 /home/Café/😀.txt"));
         form->close();
     }
     const std::string written = readBytes(program.settingsFile());
@@ -93,9 +94,9 @@ TEST(SettingsFileTest, settingsChangedInOneRunComeBackInTheNext) {
                                  "Height=456",
                                  "Left=12",
                                  "Width=789",
-                                 "IOFilePath=/home/\x83\x5C\x83\x8B/\x83\x81\x81\x5B\x83\x8B/",
+                                 "IOFilePath=/home/Café/ソル😀/",
                                  "[Soft]",
-                                 "Brawser=/usr/bin/firefox",
+                                 "Brawser=/opt/Navigateur é/firefox",
                                  "Mailer=/usr/bin/thunderbird",
                                  "[Editor]",
                                  "EofColor=clWindow",
@@ -122,8 +123,8 @@ TEST(SettingsFileTest, settingsChangedInOneRunComeBackInTheNext) {
                                  "[Timer]",
                                  "Backup=ON",
                                  "[RecentFile]",
-                                 "File1=/home/\x83\x86\x81\x5B\x83\x55\x81\x5B/a.txt",
-                                 "File2=/tmp/b.txt"}));
+                                 "File1=/home/ユーザー/a.txt",
+                                 "File2=/home/Café/😀.txt"}));
 
     ScriptedUserDialogs dialogs;
     auto form = program.makeForm(dialogs);
@@ -131,7 +132,7 @@ TEST(SettingsFileTest, settingsChangedInOneRunComeBackInTheNext) {
     EXPECT_EQ(form->pos(), QPoint(12, 34));
     EXPECT_EQ(form->size(), QSize(789, 456));
     EXPECT_EQ(form->lastFolder(), folder);
-    EXPECT_EQ(form->browserPath(), QStringLiteral("/usr/bin/firefox"));
+    EXPECT_EQ(form->browserPath(), QStringLiteral("/opt/Navigateur é/firefox"));
     EXPECT_EQ(form->mailerPath(), QStringLiteral("/usr/bin/thunderbird"));
     TEditor& e = *form->Editor1;
     EXPECT_EQ(e.Marks().EofMark.Color, 0x80000005u);
@@ -154,7 +155,7 @@ TEST(SettingsFileTest, settingsChangedInOneRunComeBackInTheNext) {
     EXPECT_EQ(form->AutoReturnF2->text(), QStringLiteral("自動桁折り返しON"));
     EXPECT_TRUE(form->RecentFile1Menu->isVisible());
     EXPECT_EQ(form->RecentFile1Menu->text(), QStringLiteral("&1 /home/ユーザー/a.txt"));
-    EXPECT_TRUE(form->RecentFile2Menu->isVisible());
+    EXPECT_EQ(form->RecentFile2Menu->text(), QStringLiteral("&2 /home/Café/😀.txt"));
     EXPECT_FALSE(form->RecentFile3Menu->isVisible());
     form->close();
     form.reset();
@@ -256,7 +257,7 @@ TEST(SettingsFileTest, aReadOnlySettingsFileAtExitIsReportedAndLeftAsItWas) {
 TEST(SettingsFileTest, recentFilesAreShownAsStoredWithTheirNumbers) {
     ProgramFolder program;
     writeBytes(program.settingsFile(),
-               fileText({"[RecentFile]", "File1=/home/A.TXT", "File2=", "File3=/\x83\x5C.txt"}));
+               fileText({"[RecentFile]", "File1=/home/A.TXT", "File2=", "File3=/ソ.txt"}));
     ScriptedUserDialogs dialogs;
     auto form = program.makeForm(dialogs);
     EXPECT_TRUE(form->RecentFile1Menu->isVisible());
@@ -268,7 +269,7 @@ TEST(SettingsFileTest, recentFilesAreShownAsStoredWithTheirNumbers) {
     form.reset();
     // An empty entry leaves its key as it was.
     const std::string text = readBytes(program.settingsFile());
-    EXPECT_NE(text.find("[RecentFile]\r\nFile1=/home/A.TXT\r\nFile2=\r\nFile3=/\x83\x5C.txt\r\n"),
+    EXPECT_NE(text.find("[RecentFile]\r\nFile1=/home/A.TXT\r\nFile2=\r\nFile3=/ソ.txt\r\n"),
               std::string::npos);
 }
 

@@ -7,6 +7,8 @@
 #include "editor/widget/TEditor.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
@@ -312,6 +314,52 @@ TEST(StartupTest, theToolbarHoldsTheButtonsWithTheirHintsAndPictures) {
     EXPECT_EQ(form->ImageList1.size(), 12);
     for (const QIcon& picture : form->ImageList1)
         EXPECT_FALSE(picture.pixmap(16, 16).isNull());
+}
+
+} // namespace
+} // namespace sorvin
+
+namespace sorvin {
+namespace {
+
+// The status panels once had fixed widths that kept the window at least about
+// 524 pixels wide, whatever the placement rule asked for.
+TEST(StartupTest, theStatusPanelsGiveWaySoThePlacementRuleHolds) {
+    struct Case {
+        const char* name;
+        std::string settings;
+        QSize want;
+    } cases[] = {
+        {"fresh start", "", QSize(512, 380)},
+        {"stored width 300", "[Form]\r\nTop=0\r\nLeft=0\r\nHeight=300\r\nWidth=300\r\n",
+         QSize(300, 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder program;
+        if (!c.settings.empty())
+            test::writeBytes(program.settingsFile(), c.settings);
+        ScriptedUserDialogs dialogs;
+        auto form = program.makeForm(dialogs, QRect(0, 0, 1024, 760));
+        form->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->size(), c.want);
+        // A narrow window cuts the panels' texts but keeps them.
+        EXPECT_FALSE(form->statusPanelText(0).isEmpty());
+    }
+}
+
+TEST(StartupTest, theRowPanelShowsALargeRowCountWholeAtTheNormalSize) {
+    ProgramFolder program;
+    ScriptedUserDialogs dialogs;
+    auto form = program.makeForm(dialogs, QRect(0, 0, 1280, 800));
+    form->show();
+    const QString text = QStringLiteral(" 行： 1/3166350");
+    form->setStatusPanelText(0, text);
+    QCoreApplication::processEvents();
+    auto* panel = form->findChild<QFrame*>(QStringLiteral("Panel0"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(panel->width(), panel->sizeHint().width()); // all it asks for: nothing cut
 }
 
 } // namespace

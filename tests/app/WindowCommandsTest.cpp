@@ -279,9 +279,11 @@ TEST(QtUserDialogsTest, filtersBecomeNameFiltersOfTheFileDialog) {
     EXPECT_EQ(QtUserDialogs::nameFilters(
                   QStringLiteral("テキストファイル(.txt)|*.txt|全てのファイル|*.*")),
               QStringList({QStringLiteral("テキストファイル(.txt) (*.txt)"),
-                           QStringLiteral("全てのファイル (*.*)")}));
+                           QStringLiteral("全てのファイル (*)")})); // "*.*" would hide "memo"
     EXPECT_EQ(QtUserDialogs::nameFilters(QStringLiteral("テキスト|*.txt;*.log")),
               QStringList({QStringLiteral("テキスト (*.txt *.log)")}));
+    EXPECT_EQ(QtUserDialogs::nameFilters(QStringLiteral("全て|*.txt;*.*")),
+              QStringList({QStringLiteral("全て (*.txt *)")}));
     EXPECT_TRUE(QtUserDialogs::nameFilters(QString()).isEmpty());
 }
 

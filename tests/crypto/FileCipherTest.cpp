@@ -1,9 +1,9 @@
 #include "crypto/FileCipher.h"
 #include "LocalTime.h"
 
+#include "../support/ChildProcess.h"
 #include "crypto/DosDateTime.h"
 #include "fileio/FileOps.h"
-#include "../support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -393,8 +393,8 @@ TEST_F(FileCipherTest, FilesUnderTheOldTemporaryNamesAreLeftAlone) {
     EXPECT_EQ(readFile(outside), "keep me");
     EXPECT_TRUE(fs::is_symlink(at("y.$$$")));
     EXPECT_TRUE(fs::is_directory(at("z.$$$")));
-    EXPECT_EQ(names(), (Names{"notes.$$$", "notes.sv", "odd.$$$", "outside", "y.$$$", "z.$$$",
-                              "z.txt"}));
+    EXPECT_EQ(names(),
+              (Names{"notes.$$$", "notes.sv", "odd.$$$", "outside", "y.$$$", "z.$$$", "z.txt"}));
 }
 
 TEST_F(FileCipherTest, LinkedFileIsConvertedWhereItLies) {

@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -97,8 +99,8 @@ TEST_F(DocumentCommands, OpenLoadsWithTheLineEndRulesAndSaveWritesCrLf) {
         {"top\r\n\x1A"
          "kept\r\n",
          "top\r\n\x1A"
-         "kept\r\n"},          // a 0x1A inside the text is a character
-        {"end\r\n\x1A", "end\r\n"}, // a last 0x1A is an end-of-file mark
+         "kept\r\n"},                                     // a 0x1A inside the text is a character
+        {"end\r\n\x1A", "end\r\n"},                       // a last 0x1A is an end-of-file mark
         {"\x95\x5C\x8E\xA6\r\n", "\x95\x5C\x8E\xA6\r\n"}, // a final line end stays
     };
     int n = 0;
@@ -409,7 +411,8 @@ TEST_F(DocumentCommands, ASaveAfterAnEditInTheMiddleOfALargeTextWritesEveryByte)
     form->Editor1->SetSelStart(static_cast<std::ptrdiff_t>(middle));
     form->Editor1->SetSelText("inserted\r\n");
     form->Save1->trigger();
-    const std::string expected = original.substr(0, middle) + "inserted\r\n" + original.substr(middle);
+    const std::string expected =
+        original.substr(0, middle) + "inserted\r\n" + original.substr(middle);
     EXPECT_TRUE(readBytes(path) == expected);
     EXPECT_FALSE(form->Editor1->Modified());
 }
@@ -446,6 +449,41 @@ TEST_F(DocumentCommands, AFileWithoutWritePermissionIsNotReplaced) {
         EXPECT_EQ(readBytes(path), "protected");
         EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("protected.txt")});
+    }
+}
+
+} // namespace
+} // namespace sorvin
+
+namespace sorvin {
+namespace {
+
+// The window system builds the title it shows from the window's title and the
+// application display name, which it appends; the file name belongs in the
+// icon text, which the desktop shows for the taskbar entry.
+TEST_F(DocumentCommands, TheCaptionIsThePathExactlyAndTheFileNameIsTheIconText) {
+    form->show();
+    const QString a = file(QStringLiteral("a.txt"), "a");
+    const QString b = file(QStringLiteral("b.txt"), "b");
+    struct Step {
+        std::function<void()> command;
+        QString caption;
+        QString title;
+    } steps[] = {
+        {[&] { open(a); }, a, QStringLiteral("a.txt")},
+        {[&] { open(b); }, b, QStringLiteral("b.txt")},
+        {[&] { form->New1->trigger(); }, QStringLiteral("ソルヴィン"),
+         QStringLiteral("新規ファイル")},
+    };
+    for (const Step& step : steps) {
+        step.command();
+        ASSERT_NE(form->windowHandle(), nullptr);
+        EXPECT_EQ(form->windowHandle()->title(), step.caption);
+        EXPECT_EQ(form->windowIconText(), step.title);
+        EXPECT_EQ(form->applicationTitle(), step.title);
+        for (const QString& name :
+             {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("新規ファイル")})
+            EXPECT_FALSE(QGuiApplication::applicationDisplayName().contains(name));
     }
 }
 

@@ -51,8 +51,9 @@ TEST(TextBuffer, LoadSplitsLinesAndKeepsAMissingFinalBreak) {
         // 0x1A as the last byte is an end-of-file mark; elsewhere it is text.
         {"a\r\nb\x1A"
          "c\r\nd",
-         {"a", "b\x1A"
-               "c",
+         {"a",
+          "b\x1A"
+          "c",
           "d"},
          false,
          "a\r\nb\x1A"

@@ -268,7 +268,8 @@ TEST_F(ReplaceFileTest, ANewFileTakesTheGivenModeUnderTheUmask) {
     for (const auto& c : cases) {
         const fs::path p = m_dir / "new.txt";
         fs::remove(p);
-        replaceFileWith(p.string(), [](ReplaceSink& sink) { sink.write("x"); }, c.requested);
+        replaceFileWith(
+            p.string(), [](ReplaceSink& sink) { sink.write("x"); }, c.requested);
         struct stat st {};
         ASSERT_EQ(::stat(p.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << c.requested;
@@ -280,7 +281,8 @@ TEST_F(ReplaceFileTest, ANewFileTakesTheGivenModeUnderTheUmask) {
 // as a process racing for the name would.
 class NameSwappingOps : public NoUnnamedOps {
 public:
-    NameSwappingOps(fs::path folder, bool unnamed) : m_folder(std::move(folder)), m_unnamed(unnamed) {}
+    NameSwappingOps(fs::path folder, bool unnamed)
+        : m_folder(std::move(folder)), m_unnamed(unnamed) {}
     int open(const std::string& path, int flags, mode_t mode) override {
         return m_unnamed ? FileOps::open(path, flags, mode) : NoUnnamedOps::open(path, flags, mode);
     }

@@ -256,10 +256,24 @@ TEST(IniFileTest, rejectsNamesAndValuesThatWouldChangeTheFilesStructure) {
         {"", "k"},    {"A]", "k"}, {"A\r\n[B", "k"}, {" A", "k"}, {"A", ""},
         {"A", "k=v"}, {"A", "[k"}, {"A", ";k"},      {"A", "k "}, {"A", "k\nj"},
     };
-    for (const auto& [section, key] : names)
-        EXPECT_THROW(ini.writeString(section, key, "v"), std::invalid_argument)
+    // The refusals reach the user's error box, so they speak Japanese.
+    const auto refusal = [](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const std::invalid_argument& e) {
+            return std::string(e.what());
+        }
+        return std::string("(no refusal)");
+    };
+    for (const auto& [section, key] : names) {
+        const std::string expected = key.empty() || section == "A"
+                                         ? "設定ファイルのキー名が正しくありません"
+                                         : "設定ファイルのセクション名が正しくありません";
+        EXPECT_EQ(refusal([&] { ini.writeString(section, key, "v"); }), expected)
             << "[" << section << "] " << key;
-    EXPECT_THROW(ini.writeString("A", "k", "line\r\nx=1"), std::invalid_argument);
+    }
+    EXPECT_EQ(refusal([&] { ini.writeString("A", "k", "line\r\nx=1"); }),
+              "改行を含む値は設定ファイルに書き込めません");
     // ゾ (83 5D) ends in the byte of "]" and is a valid section name.
     EXPECT_NO_THROW(ini.writeString("\x83\x5D", "k", "v"));
     EXPECT_EQ(IniFile(folder.path("Sorvin.ini")).readString("\x83\x5D", "k", ""), "v");

@@ -45,7 +45,8 @@ TEST(PathParts, ChangeExtensionReplacesOrAppends) {
     EXPECT_EQ(path::changeExtension("/d/notes", ".org", Style::Posix), "/d/notes.org");
     EXPECT_EQ(path::changeExtension("a.b\\notes", ".crp", Style::Windows), "a.b\\notes.crp");
     EXPECT_EQ(path::changeExtension("/opt/Sorvin", ".ini", Style::Posix), "/opt/Sorvin.ini");
-    EXPECT_EQ(path::changeExtension("dir/a.bあ/notes", ".org", Style::Posix), "dir/a.bあ/notes.org");
+    EXPECT_EQ(path::changeExtension("dir/a.bあ/notes", ".org", Style::Posix),
+              "dir/a.bあ/notes.org");
     EXPECT_EQ(path::changeExtension("/d/あ.sv", ".crp", Style::Posix), "/d/あ.crp");
     EXPECT_EQ(path::changeExtension("C:\\\x95\x5C.d\\m", ".ini", Style::Windows),
               "C:\\\x95\x5C.d\\m.ini");
