@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,7 +28,8 @@ public:
 
     // Up to `maxLength` bytes, its length from the next byte.
     std::string bytes(std::size_t maxLength) {
-        const std::size_t n = std::min<std::size_t>(below(maxLength + 1), m_size - std::min(m_pos, m_size));
+        const std::size_t n =
+            std::min<std::size_t>(below(maxLength + 1), m_size - std::min(m_pos, m_size));
         std::string out(reinterpret_cast<const char*>(m_data + m_pos), n);
         m_pos += n;
         return out;
@@ -48,11 +49,10 @@ private:
 };
 
 // A property that does not hold: abort so libFuzzer keeps the input.
-#define FUZZ_CHECK(condition)                                                              \
-    do {                                                                                   \
-        if (!(condition)) {                                                                \
-            std::fprintf(stderr, "property failed: %s (%s:%d)\n", #condition, __FILE__, \
-                              __LINE__);                                                   \
-            std::abort();                                                             \
-        }                                                                                  \
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "property failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (0)

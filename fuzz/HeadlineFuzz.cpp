@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Offsets as stored by an earlier scan may be stale: shift some of them.
     std::vector<std::int64_t> offsets;
     for (std::size_t i = 0; i < reference.size(); ++i)
-        offsets.push_back(reference[i].offset + static_cast<std::int64_t>(i % 3 == 0 ? staleShift : 0));
+        offsets.push_back(reference[i].offset +
+                          static_cast<std::int64_t>(i % 3 == 0 ? staleShift : 0));
 
     std::vector<std::string> lines = splitLines(text);
     for (const std::size_t index : sorvin::planLineBreakRemoval(text, offsets)) {

@@ -28,7 +28,8 @@ std::string expectedText(std::string_view bytes) {
 
 std::string saved(const sorvin::TextBuffer& buffer) {
     std::string out;
-    buffer.forEachPiece([&](const char* data, std::ptrdiff_t n) { out.append(data, static_cast<std::size_t>(n)); });
+    buffer.forEachPiece(
+        [&](const char* data, std::ptrdiff_t n) { out.append(data, static_cast<std::size_t>(n)); });
     return out;
 }
 
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // An edit in the middle moves the gap: the saved pieces still hold every byte.
     if (buffer.length() > 2) {
-        buffer.insert(buffer.length() / 2 - (buffer.byteAt(buffer.length() / 2 - 1) == '\r' ? 1 : 0), "x");
+        buffer.insert(
+            buffer.length() / 2 - (buffer.byteAt(buffer.length() / 2 - 1) == '\r' ? 1 : 0), "x");
         std::string edited = saved(buffer);
         FUZZ_CHECK(edited.size() == expected.size() + 1);
     }

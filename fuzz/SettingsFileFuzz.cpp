@@ -27,7 +27,8 @@ const std::string& filePath() {
 std::string cleanName(const std::string& name) {
     std::string out;
     for (const char c : name)
-        if (static_cast<unsigned char>(c) > ' ' && std::string_view("[]=;").find(c) == std::string_view::npos)
+        if (static_cast<unsigned char>(c) > ' ' &&
+            std::string_view("[]=;").find(c) == std::string_view::npos)
             out += c;
     std::size_t end = 0;
     for (std::size_t pos = 0; pos < out.size();) {
@@ -78,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (storableAsIs(value)) {
-        FUZZ_CHECK(ini.readString(section, key, "\x01") == value.substr(0, sorvin::IniFile::kMaxValueLength));
+        FUZZ_CHECK(ini.readString(section, key, "\x01") ==
+                   value.substr(0, sorvin::IniFile::kMaxValueLength));
         const sorvin::IniFile again(filePath());
         FUZZ_CHECK(again.readString(section, key, "\x01") == ini.readString(section, key, "\x01"));
         FUZZ_CHECK(again.text() == ini.text());

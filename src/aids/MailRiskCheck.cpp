@@ -17,7 +17,8 @@ std::size_t lineEndAt(std::string_view text, std::size_t from) {
     const char* begin = text.data() + from;
     const std::size_t rest = text.size() - from;
     const void* lf = std::memchr(begin, '\n', rest);
-    const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rest;
+    const std::size_t lfAt =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rest;
     const void* cr = std::memchr(begin, '\r', lfAt);
     return from + (cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : lfAt);
 }
@@ -37,7 +38,8 @@ std::vector<MailRiskEntry> findMailRisks(std::string_view text, const Highlighte
         if (sjis::charLength(word, 0) == 2)
             doubleStarts.set(b << 8 | static_cast<unsigned char>(word[1]));
         else
-            singleStarts.set(b).set(static_cast<unsigned char>(sjis::asciiLower(word[0])))
+            singleStarts.set(b)
+                .set(static_cast<unsigned char>(sjis::asciiLower(word[0])))
                 .set(static_cast<unsigned char>(std::toupper(b)));
     }
 
@@ -98,8 +100,7 @@ std::vector<MailRiskEntry> findMailRisks(std::string_view text, const Highlighte
                     // A run of half-width kana is one place: one word, one replacement.
                     std::size_t stop = pos + 1;
                     while (stop < line.size() && mailsafe::isHalfWidthKana(bytes[stop]) &&
-                           stop != reserveStart &&
-                           (withTokens || !singleStarts[bytes[stop]]))
+                           stop != reserveStart && (withTokens || !singleStarts[bytes[stop]]))
                         ++stop;
                     add(pos, stop - pos, MailRisk::HalfWidthKana);
                     pos = stop;
@@ -129,7 +130,8 @@ std::optional<std::string> mailRiskReplacement(std::string_view text, const Mail
     if (entry.why == MailRisk::LongLine || entry.offset < 0 ||
         static_cast<std::size_t>(entry.offset) + entry.length > text.size())
         return std::nullopt;
-    const std::string_view place = text.substr(static_cast<std::size_t>(entry.offset), entry.length);
+    const std::string_view place =
+        text.substr(static_cast<std::size_t>(entry.offset), entry.length);
     std::string out;
     for (std::size_t pos = 0; pos < place.size();) {
         const auto r = mailsafe::replacementAt(place, pos);

@@ -15,16 +15,16 @@ class Highlighter;
 enum class MailRisk : std::uint8_t {
     MachineDependent, // a machine-dependent character (a reserve word of the highlighter)
     HalfWidthKana,
-    NotInIso2022Jp,   // a character that ISO-2022-JP cannot carry
-    LongLine,         // a line longer than the limit, when sent without wrapping
+    NotInIso2022Jp, // a character that ISO-2022-JP cannot carry
+    LongLine,       // a line longer than the limit, when sent without wrapping
 };
 
 // One place, kept small: a text may hold millions. The character and its
 // replacement are read from the text when shown.
 struct MailRiskEntry {
-    std::int64_t offset = 0; // text offset of the place's first byte
-    std::int64_t line = 0;   // 0-based
-    std::int32_t column = 0; // 0-based, half-width columns, tabs expanded
+    std::int64_t offset = 0;  // text offset of the place's first byte
+    std::int64_t line = 0;    // 0-based
+    std::int32_t column = 0;  // 0-based, half-width columns, tabs expanded
     std::uint32_t length = 0; // bytes of the place (a run of half-width kana, a long reserve word)
     MailRisk why = MailRisk::MachineDependent;
     bool operator==(const MailRiskEntry&) const = default;

@@ -181,7 +181,8 @@ void TForm1::offerCrashRecovery() {
         return;
     if (m_dialogs.askYesNoCancel(
             QStringLiteral("確認"),
-            QStringLiteral("前回正常に終了しなかったため、自動バックアップが残っています。開きますか？")) !=
+            QStringLiteral(
+                "前回正常に終了しなかったため、自動バックアップが残っています。開きますか？")) !=
         DialogAnswer::Yes)
         return;
     QString chosen = backups.front();

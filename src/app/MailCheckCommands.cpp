@@ -1,9 +1,9 @@
 // The commands that help a text arrive as written: the pre-send check, copies
 // with a line break at every wrap point, and the ISO-2022-JP export.
 #include "app/MEdit.h"
-#include "app/NativePath.h"
 
 #include "app/MailCheckPane.h"
+#include "app/NativePath.h"
 #include "app/UserDialogs.h"
 #include "editor/WrappedText.h"
 #include "editor/widget/TEditor.h"
@@ -65,8 +65,7 @@ void TForm1::SaveWrappedClick() {
     if (!path)
         return;
     // A copy: the document, its file and its state stay as they are.
-    replaceFile(nativePath(*path),
-                textWithRowBreaks(Editor1->Lines(), Editor1->Layout()));
+    replaceFile(nativePath(*path), textWithRowBreaks(Editor1->Lines(), Editor1->Layout()));
 }
 
 void TForm1::convertIso2022JpText() {
@@ -74,8 +73,8 @@ void TForm1::convertIso2022JpText() {
     if (!iso2022jp::looksLikeIso2022Jp(text.wholeTextView()))
         return;
     text.load(iso2022jp::toShiftJis(text.wholeTextView()));
-    StatusBar1->showMessage(QStringLiteral("JIS (ISO-2022-JP) のファイルを Shift-JIS に変換して開きました"),
-                            5000);
+    StatusBar1->showMessage(
+        QStringLiteral("JIS (ISO-2022-JP) のファイルを Shift-JIS に変換して開きました"), 5000);
 }
 
 void TForm1::SaveJisClick() {
@@ -91,9 +90,11 @@ void TForm1::SaveJisClick() {
                           .arg(offset - text.lineStart(line) + 1);
         }
         if (encoded.offenders.size() > kPlacesNamed)
-            places += QStringLiteral("\r\n  ほか %1 箇所").arg(encoded.offenders.size() - kPlacesNamed);
-        dialogs().messageBox(QStringLiteral("JIS (ISO-2022-JP) で表せない文字があるため保存しませんでした。%1")
-                                 .arg(places));
+            places +=
+                QStringLiteral("\r\n  ほか %1 箇所").arg(encoded.offenders.size() - kPlacesNamed);
+        dialogs().messageBox(
+            QStringLiteral("JIS (ISO-2022-JP) で表せない文字があるため保存しませんでした。%1")
+                .arg(places));
         PreSendCheckClick();
         return;
     }

@@ -216,10 +216,10 @@ void MailCheckPane::showResult(std::uint64_t generation, CheckResult result) {
     m_stale = false;
     m_model->setEntries(std::move(result.entries));
     const std::size_t count = m_model->entries().size();
-    m_summary->setText(count == 0 ? QStringLiteral("問題のある箇所はありません。")
-                                  : QStringLiteral("%1 箇所 (置換できるもの %2)")
-                                        .arg(count)
-                                        .arg(result.replaceable));
+    m_summary->setText(
+        count == 0
+            ? QStringLiteral("問題のある箇所はありません。")
+            : QStringLiteral("%1 箇所 (置換できるもの %2)").arg(count).arg(result.replaceable));
     m_replaceAll->setEnabled(result.replaceable > 0);
     m_replace->setEnabled(count > 0);
 }

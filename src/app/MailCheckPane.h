@@ -102,7 +102,7 @@ private:
     std::uint64_t m_generation = 0;
     bool m_workerBusy = false;
     bool m_checkPending = false; // an edit came while the worker was busy
-    std::jthread m_worker;     // declared last: joined before the rest goes
+    std::jthread m_worker;       // declared last: joined before the rest goes
 };
 
 } // namespace sorvin

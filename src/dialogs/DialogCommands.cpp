@@ -1,8 +1,8 @@
 // The main window's commands that show the settings dialog, the about and help
 // dialog and the print dialog.
 #include "app/MEdit.h"
-#include "app/NativePath.h"
 
+#include "app/NativePath.h"
 #include "app/UserDialogs.h"
 #include "dialogs/HelpDialog.h"
 #include "dialogs/SettingsDialog.h"

@@ -1,7 +1,7 @@
 #include "dialogs/HelpDialog.h"
-#include "app/NativePath.h"
 
 #include "app/MEdit.h"
+#include "app/NativePath.h"
 #include "app/SjisText.h"
 #include "app/ToolbarImages.h"
 #include "app/UserDialogs.h"

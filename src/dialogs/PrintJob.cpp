@@ -1,6 +1,6 @@
 #include "dialogs/PrintJob.h"
-#include "app/NativePath.h"
 
+#include "app/NativePath.h"
 #include "app/SjisText.h"
 #include "fileio/ReplaceFile.h"
 

@@ -33,7 +33,8 @@ void writeBackup(const QString& path, const std::string& text, const std::string
 }
 
 int markers(const QString& backupFolder) {
-    return static_cast<int>(QDir(backupFolder + QStringLiteral(".runs")).entryList(QDir::Files).size());
+    return static_cast<int>(
+        QDir(backupFolder + QStringLiteral(".runs")).entryList(QDir::Files).size());
 }
 
 TEST(CrashRecoveryTest, aKilledRunsBackupIsOfferedAndOpened) {

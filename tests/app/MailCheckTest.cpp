@@ -47,7 +47,8 @@ TEST(MailCheckTest, listsReplacesAllInOneUndoStepAndFollowsTheText) {
     EXPECT_EQ(cell(*form, 3, MailRiskModel::Replacement), QString());
 
     pane.findChild<QPushButton*>(QStringLiteral("MailCheckReplaceAll"))->click();
-    EXPECT_EQ(form->Editor1->Lines().wholeText(), sj("会議は(1)、(株)カタカナ商事の髙橋様と。\r\n"));
+    EXPECT_EQ(form->Editor1->Lines().wholeText(),
+              sj("会議は(1)、(株)カタカナ商事の髙橋様と。\r\n"));
     ASSERT_EQ(pane.model().rowCount(), 1); // only the kanji without a safe form is left
     EXPECT_EQ(cell(*form, 0, MailRiskModel::Character), QStringLiteral("髙"));
 
@@ -96,7 +97,8 @@ TEST(MailCheckTest, copyAsSentBreaksAtTheWrapPointsAndLeavesTheText) {
     const QString path = program.folder() + QStringLiteral("sent.txt");
     dialogs.answerFile(path);
     form->SaveWrapped->trigger();
-    EXPECT_EQ(test::readBytes(path), std::string(20, 'a') + "\r\n" + std::string(10, 'a') + "\r\nb");
+    EXPECT_EQ(test::readBytes(path),
+              std::string(20, 'a') + "\r\n" + std::string(10, 'a') + "\r\nb");
     EXPECT_FALSE(form->windowTitle().contains(QStringLiteral("sent.txt")));
 }
 

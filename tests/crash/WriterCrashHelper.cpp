@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         if (writer == "encrypt")
             return sorvin::EncryptFileInPlace(path, argument, false) ? 0 : 1;
         if (writer == "decrypt")
-            return sorvin::DecryptFileInPlace(path, argument, false) == sorvin::kDecryptDone ? 0 : 1;
+            return sorvin::DecryptFileInPlace(path, argument, false) == sorvin::kDecryptDone ? 0
+                                                                                             : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

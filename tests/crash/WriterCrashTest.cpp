@@ -140,8 +140,8 @@ TEST_F(WriterCrashTest, EncryptedFileIsPlainOrWhollyEncrypted) {
             }
             // Encrypted: whole, so that it decrypts to the plain text.
             ASSERT_EQ(now.size(), plain.size() + kCipherHeaderSize);
-            const fs::path copy = f.parent_path().parent_path() /
-                                  (f.parent_path().filename().string() + "-check.sv");
+            const fs::path copy =
+                f.parent_path().parent_path() / (f.parent_path().filename().string() + "-check.sv");
             writeAll(copy, now);
             EXPECT_EQ(DecryptFileInPlace(copy.string(), kPassword, false), kDecryptDone);
             EXPECT_EQ(readAll(copy), plain);

@@ -62,12 +62,12 @@ TEST(Iso2022Jp, ListsEveryKindOfOffender) {
         std::string sjis;
         std::vector<std::size_t> offenders;
     } cases[] = {
-        {"a" + sj("①"), {1}},                  // NEC special row
-        {sj("ｶﾀｶﾅ"), {0, 1, 2, 3}},             // half-width kana
-        {sj("髙") + "x" + sj("ⅰ"), {0, 3}},     // IBM extensions, both areas
-        {"\xF0\x40", {0}},                      // user-defined area
-        {"ab\x82", {2}},                        // a lead byte without its second byte
-        {"a\x1B$B", {1}},                       // an escape of the text's own
+        {"a" + sj("①"), {1}},               // NEC special row
+        {sj("ｶﾀｶﾅ"), {0, 1, 2, 3}},         // half-width kana
+        {sj("髙") + "x" + sj("ⅰ"), {0, 3}}, // IBM extensions, both areas
+        {"\xF0\x40", {0}},                  // user-defined area
+        {"ab\x82", {2}},                    // a lead byte without its second byte
+        {"a\x1B$B", {1}},                   // an escape of the text's own
     };
     for (const auto& c : cases)
         EXPECT_EQ(iso2022jp::fromShiftJis(c.sjis).offenders, c.offenders);

@@ -23,14 +23,14 @@ TEST(MailSafeReplacement, ReplacesWithPlainCharacters) {
         const char* replacement; // nullptr: none
         std::size_t length;
     } cases[] = {
-        {"①", "(1)", 2},    {"⑳", "(20)", 2},   {"Ⅳ", "IV", 2},      {"Ⅹ", "X", 2},
-        {"ⅹ", "x", 2},      {"㈱", "(株)", 2},  {"㈲", "(有)", 2},   {"㈹", "(代)", 2},
-        {"㊤", "(上)", 2},  {"㊨", "(右)", 2},  {"№", "No.", 2},     {"℡", "TEL", 2},
-        {"㍻", "平成", 2},  {"㍼", "昭和", 2},  {"㍽", "大正", 2},   {"㍾", "明治", 2},
-        {"㍉", "ミリ", 2},  {"㌔", "キロ", 2},  {"㎝", "cm", 2},     {"㎏", "kg", 2},
-        {"≒", nullptr, 0},  {"ｶﾞ", "ガ", 2},    {"ﾊﾟ", "パ", 2},     {"ｳﾞ", "ヴ", 2},
-        {"ｶ", "カ", 1},     {"ｱﾞ", "ア", 1},    {"ﾞ", "゛", 1},      {"ｰ", "ー", 1},
-        {"｡", "。", 1},     {"あ", nullptr, 0}, {"髙", nullptr, 0},  {"a", nullptr, 0},
+        {"①", "(1)", 2},   {"⑳", "(20)", 2},   {"Ⅳ", "IV", 2},     {"Ⅹ", "X", 2},
+        {"ⅹ", "x", 2},     {"㈱", "(株)", 2},  {"㈲", "(有)", 2},  {"㈹", "(代)", 2},
+        {"㊤", "(上)", 2}, {"㊨", "(右)", 2},  {"№", "No.", 2},    {"℡", "TEL", 2},
+        {"㍻", "平成", 2}, {"㍼", "昭和", 2},  {"㍽", "大正", 2},  {"㍾", "明治", 2},
+        {"㍉", "ミリ", 2}, {"㌔", "キロ", 2},  {"㎝", "cm", 2},    {"㎏", "kg", 2},
+        {"≒", nullptr, 0}, {"ｶﾞ", "ガ", 2},    {"ﾊﾟ", "パ", 2},    {"ｳﾞ", "ヴ", 2},
+        {"ｶ", "カ", 1},    {"ｱﾞ", "ア", 1},    {"ﾞ", "゛", 1},     {"ｰ", "ー", 1},
+        {"｡", "。", 1},    {"あ", nullptr, 0}, {"髙", nullptr, 0}, {"a", nullptr, 0},
     };
     for (const auto& c : cases) {
         const auto r = mailsafe::replacementAt(sj(c.text), 0);
@@ -73,7 +73,8 @@ TEST(MailSafeReplacement, JisX0208AgreesWithIconv) {
             char* o = out;
             std::size_t outLeft = sizeof out;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            const bool converted = iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<std::size_t>(-1);
+            const bool converted =
+                iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<std::size_t>(-1);
             const bool twoByteJis = converted && o - out == 2 &&
                                     static_cast<unsigned char>(out[0]) >= 0xA1 &&
                                     static_cast<unsigned char>(out[0]) != 0x8E;
