@@ -245,6 +245,7 @@ TEST_F(DocumentCommands, OpeningABigFileWrapsItOnceAtThePanesWidth) {
     for (int i = 0; i < 400; ++i)
         bytes += std::string(120, 'a') + "\r\n";
     const QString path = file(QStringLiteral("big.txt"), bytes);
+    form->Editor1->resize(800, 600);
     ASSERT_EQ(form->Editor1->ScrollBars(), TScrollStyle::ssNone);
     // The scroll bar takes columns: the empty pane's width is another one.
     const int emptyPaneWidth = paneWrapWidth(form->Editor1->VisibleColumns());
