@@ -203,7 +203,32 @@ void BM_ScrollPanePage(benchmark::State& state) {
     state.counters["cpu_ms"] = median(cpu);
 }
 
+// The line-break removal over every headline of the corpus, then Undo (not timed)
+// to bring the text back for the next round.
+void BM_LineBreakRemoval(benchmark::State& state) {
+    sorvin::TForm1& form = windowWith100Mb();
+    std::vector<double> times, cpu;
+    std::size_t nodes = 0;
+    for (auto _ : state) {
+        if (form.ViewerOn == 0)
+            form.ViewerClick();
+        nodes = form.Outline1->nodes().size();
+        const auto t0 = Clock::now();
+        const double c0 = threadCpuSeconds();
+        form.DelRtClick();
+        cpu.push_back((threadCpuSeconds() - c0) * 1000);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        times.push_back(s * 1000);
+        form.Editor1->Undo();
+    }
+    state.counters["median_ms"] = median(times);
+    state.counters["cpu_ms"] = median(cpu);
+    state.counters["nodes"] = static_cast<double>(nodes);
+}
+
 BENCHMARK(BM_ViewerOnToPaintedPane)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineBreakRemoval)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillPane)
     ->Arg(1000)
     ->Arg(160000)

@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -114,6 +115,16 @@ void HeadlinePane::changeEvent(QEvent* event) {
     QTreeView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         updateRowMetrics();
+}
+
+// Only the left button picks a node; the right one opens the window's menu and
+// leaves the selection where the last jump put it.
+void HeadlinePane::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
 }
 
 // Row height and column width follow the font. The widest node is taken to be

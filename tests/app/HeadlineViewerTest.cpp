@@ -245,6 +245,16 @@ TEST_F(ViewerTest, clickingAHeadlineJumpsThereAThirdDownThePage) {
     EXPECT_EQ(editor().TopRow(), top);
 }
 
+TEST_F(ViewerTest, aRightClickNeitherSelectsNorJumps) {
+    load({"A", "", "", "", "B"});
+    form->Viewer->trigger();
+    const QModelIndex second = form->Outline1->model()->index(1, 0);
+    QTest::mouseClick(form->Outline1->viewport(), Qt::RightButton, {},
+                      form->Outline1->visualRect(second).center());
+    EXPECT_EQ(form->Outline1->selectedNode(), &form->Outline1->nodes()[0]);
+    EXPECT_EQ(editor().SelStart(), 0);
+}
+
 TEST_F(ViewerTest, enterOnTheCurrentHeadlineJumpsToo) {
     load({"A", "", "", "", "B"});
     form->Viewer->trigger();
