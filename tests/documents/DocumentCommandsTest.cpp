@@ -7,6 +7,7 @@
 #include "editor/widget/TEditor.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -245,7 +246,11 @@ TEST_F(DocumentCommands, OpeningABigFileWrapsItOnceAtThePanesWidth) {
     for (int i = 0; i < 400; ++i)
         bytes += std::string(120, 'a') + "\r\n";
     const QString path = file(QStringLiteral("big.txt"), bytes);
-    form->Editor1->resize(800, 600);
+    // A window that stands, so that every layout pass gives the pane its real size.
+    form->resize(900, 700);
+    form->show();
+    QCoreApplication::processEvents();
+    form->ColReform();
     ASSERT_EQ(form->Editor1->ScrollBars(), TScrollStyle::ssNone);
     // The scroll bar takes columns: the empty pane's width is another one.
     const int emptyPaneWidth = paneWrapWidth(form->Editor1->VisibleColumns());
