@@ -3,6 +3,7 @@
 // completed, 1 when the writer reported a failure.
 #include "WriterCrashContent.h"
 
+#include "crypto/EncryptedFile.h"
 #include "crypto/FileCipher.h"
 #include "fileio/ReplaceFile.h"
 #include "settings/IniFile.h"
@@ -28,6 +29,12 @@ int main(int argc, char** argv) {
         if (writer == "settings") {
             sorvin::IniFile ini(path);
             ini.writeString("Editor", "Key0", sorvin::crashtest::kNewValue);
+            return 0;
+        }
+        if (writer == "encrypted-save") {
+            // The encrypted save and the backup: encrypted in memory on the way to the disk.
+            sorvin::writeEncryptedFile(path, sorvin::crashtest::content(sorvin::crashtest::kLargeSize, 6),
+                                       argument, 0);
             return 0;
         }
         if (writer == "encrypt")

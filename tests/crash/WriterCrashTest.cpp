@@ -149,6 +149,32 @@ TEST_F(WriterCrashTest, EncryptedFileIsPlainOrWhollyEncrypted) {
         });
 }
 
+TEST_F(WriterCrashTest, EncryptedSaveIsTheOldOrTheNewEncryptedText) {
+    const std::string oldPlain = crashtest::content(crashtest::kLargeSize / 2, 5);
+    const std::string newPlain = crashtest::content(crashtest::kLargeSize, 6);
+    const fs::path source = m_dir.parent_path() / (m_dir.filename().string() + "-old.sv");
+    writeAll(source, oldPlain);
+    ASSERT_TRUE(EncryptFileInPlace(source.string(), kPassword, false));
+    const std::string oldEncrypted = readAll(source);
+    fs::remove(source);
+    killRepeatedly(
+        "encrypted-save", kPassword, [&](const fs::path& f) { writeAll(f, oldEncrypted); },
+        [&](const fs::path& f, const std::string& now, bool completed) {
+            if (now == oldEncrypted) {
+                EXPECT_FALSE(completed);
+                return;
+            }
+            // Never a plain byte of the text, and whole: it decrypts to the new text.
+            EXPECT_EQ(now.find("seed 6"), std::string::npos);
+            const fs::path copy = f.parent_path().parent_path() /
+                                  (f.parent_path().filename().string() + "-check.sv");
+            writeAll(copy, now);
+            EXPECT_EQ(DecryptFileInPlace(copy.string(), kPassword, false), kDecryptDone);
+            EXPECT_EQ(readAll(copy), newPlain);
+            fs::remove(copy);
+        });
+}
+
 TEST_F(WriterCrashTest, DecryptedFileIsEncryptedOrWhollyPlain) {
     const std::string plain = crashtest::content(crashtest::kLargeSize, 4);
     const fs::path source = m_dir.parent_path() / (m_dir.filename().string() + "-source.sv");
