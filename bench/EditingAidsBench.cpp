@@ -6,6 +6,7 @@
 //   yardstick: one pass counting the LF bytes);
 // - the jump to the end of the text and the first paint of the pane there.
 #include "support/Corpus.h"
+#include "support/QtBenchmarkMain.h"
 
 #include "app/FindDialog.h"
 #include "app/MEdit.h"
@@ -149,13 +150,5 @@ BENCHMARK(BM_PlainByteScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JumpToEndAndPaint)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_window.reset();
-    return 0;
+    return sorvin::bench::runQtBenchmarks(argc, argv, [] { g_window.reset(); });
 }

@@ -4,6 +4,7 @@
 // width; a keystroke in the middle of the one-line 10 MB corpus. Every frame is
 // rendered offscreen into an image.
 #include "support/Corpus.h"
+#include "support/QtBenchmarkMain.h"
 
 #include "editor/widget/TEditor.h"
 
@@ -214,13 +215,5 @@ BENCHMARK(BM_ScrollToEndAndBack)->UseManualTime()->Iterations(100)->Unit(benchma
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_editor.reset();
-    return 0;
+    return sorvin::bench::runQtBenchmarks(argc, argv, [] { g_editor.reset(); });
 }

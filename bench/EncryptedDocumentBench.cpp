@@ -11,6 +11,7 @@
 #include "editor/widget/TEditor.h"
 #include "fileio/ReplaceFile.h"
 #include "support/Corpus.h"
+#include "support/QtBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -125,12 +126,5 @@ BENCHMARK(BM_EncryptedOpen)->Iterations(5)->UseRealTime()->Unit(benchmark::kMill
 BENCHMARK(BM_BackupTick)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sorvin::bench::runQtBenchmarks(argc, argv);
 }

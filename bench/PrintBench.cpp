@@ -2,6 +2,7 @@
 // 10 MB corpus printed to a PDF file (pages per second, peak memory against
 // the page count).
 #include "support/Corpus.h"
+#include "support/QtBenchmarkMain.h"
 
 #include "dialogs/PrintJob.h"
 #include "dialogs/PrintPreviewWindow.h"
@@ -113,12 +114,5 @@ BENCHMARK(BM_PrintPdf10MB)
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sorvin::bench::runQtBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // The machine is shared: besides wall time each figure is given as the thread's
 // CPU time, which other processes do not inflate.
 #include "support/Corpus.h"
+#include "support/QtBenchmarkMain.h"
 
 #include "app/MEdit.h"
 #include "app/ScriptedUserDialogs.h"
@@ -245,13 +246,5 @@ BENCHMARK(BM_ScrollPanePage)
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_window.reset();
-    return 0;
+    return sorvin::bench::runQtBenchmarks(argc, argv, [] { g_window.reset(); });
 }

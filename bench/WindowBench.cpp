@@ -2,6 +2,7 @@
 // to the first frame of the editing pane. Run alone it is the whole program's
 // open, as bench/open-vs-vim.sh times it beside Vim.
 #include "support/Corpus.h"
+#include "support/QtBenchmarkMain.h"
 
 #include "app/FormEnvironment.h"
 #include "app/MEdit.h"
@@ -70,12 +71,5 @@ BENCHMARK(BM_OpenThroughWindow)->UseManualTime()->Iterations(1)->Unit(benchmark:
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sorvin::bench::runQtBenchmarks(argc, argv);
 }

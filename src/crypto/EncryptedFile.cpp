@@ -19,26 +19,9 @@ namespace {
 // calls cost nothing, small enough to stay in the cache between read and write.
 constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 
-// Reads until `count` bytes are in or the file ends; nothing on a read error.
-std::optional<std::size_t> readFull(FileOps& ops, int fd, char* buffer, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ops.read(fd, buffer + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
-
 bool atEnd(FileOps& ops, int fd) {
     char extra;
-    const auto got = readFull(ops, fd, &extra, 1);
+    const auto got = ops.readFull(fd, &extra, 1);
     return got && *got == 0;
 }
 
@@ -89,7 +72,7 @@ int EncryptedFileReader::open(const std::string& path) {
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         static_cast<std::uint64_t>(st.st_size) < kCipherHeaderSize)
         return kDecryptFailed;
-    const auto got = readFull(m_ops, m_fd, m_header, kCipherHeaderSize);
+    const auto got = m_ops.readFull(m_fd, m_header, kCipherHeaderSize);
     if (!got || *got != kCipherHeaderSize)
         return kDecryptFailed;
     m_bodySize = static_cast<std::uint64_t>(st.st_size) - kCipherHeaderSize;
@@ -115,7 +98,7 @@ int EncryptedFileReader::decryptBody(std::string_view password, char* dest) {
     for (std::uint64_t done = 0; done < m_bodySize && !refused();) {
         const auto want =
             static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, m_bodySize - done));
-        const auto got = readFull(m_ops, m_fd, dest + done, want);
+        const auto got = m_ops.readFull(m_fd, dest + done, want);
         if (!got || *got != want) {
             complete = false;
             break;
@@ -144,7 +127,7 @@ void EncryptedFileReader::rewriteInCurrentForm(std::string_view password) {
         for (std::uint64_t done = 0; done < m_bodySize;) {
             const auto want =
                 static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, m_bodySize - done));
-            const auto got = readFull(m_ops, m_fd, chunk.get(), want);
+            const auto got = m_ops.readFull(m_fd, chunk.get(), want);
             if (!got || *got != want)
                 throw std::runtime_error("cannot read " + m_path);
             sink.write({chunk.get(), want});

@@ -64,23 +64,6 @@ private:
     int m_fd = -1;
 };
 
-// Reads until `count` bytes are in or the file ends; nothing on a read error.
-std::optional<std::size_t> readFull(FileOps& ops, int fd, char* buffer, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ops.read(fd, buffer + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
-
 // Writes all `count` bytes; a write that makes no progress is a failure.
 bool writeFull(FileOps& ops, int fd, const char* buffer, std::size_t count) {
     while (count > 0) {
@@ -164,7 +147,7 @@ public:
             if (stop && stop())
                 return false;
             const std::size_t want = count < kStreamBufferSize ? count : kStreamBufferSize;
-            const auto got = readFull(m_ops, m_source.get(), buffer, want);
+            const auto got = m_ops.readFull(m_source.get(), buffer, want);
             if (!got || *got != want)
                 return false;
             key.apply(buffer, want);
@@ -173,7 +156,7 @@ public:
             count -= want;
             startWriteback(want);
         }
-        const auto rest = readFull(m_ops, m_source.get(), buffer, 1);
+        const auto rest = m_ops.readFull(m_source.get(), buffer, 1);
         return rest && *rest == 0;
     }
 
@@ -242,7 +225,7 @@ private:
         std::uint64_t left = size();
         while (left > 0) {
             const std::size_t want = left < kStreamBufferSize ? left : kStreamBufferSize;
-            const auto got = readFull(m_ops, m_source.get(), m_buffer.get(), want);
+            const auto got = m_ops.readFull(m_source.get(), m_buffer.get(), want);
             if (!got || *got != want || !writeFull(m_ops, kept.get(), m_buffer.get(), want))
                 return false;
             left -= want;
@@ -377,7 +360,7 @@ int DecryptFileInPlace(const std::string& path, std::string_view password, bool 
     if (!conversion.openSource() || conversion.size() < kCipherHeaderSize)
         return kDecryptFailed;
     char header[kCipherHeaderSize];
-    const auto got = readFull(ops, conversion.source(), header, kCipherHeaderSize);
+    const auto got = ops.readFull(conversion.source(), header, kCipherHeaderSize);
     if (!got || *got != kCipherHeaderSize)
         return kDecryptFailed;
     const auto* in = reinterpret_cast<const unsigned char*>(header);

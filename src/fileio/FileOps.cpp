@@ -1,11 +1,28 @@
 #include "fileio/FileOps.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace sorvin {
+
+std::optional<std::size_t> FileOps::readFull(int fd, char* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = read(fd, buffer + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
 
 int FileOps::open(const std::string& path, int flags, mode_t mode) {
     return ::open(path.c_str(), flags, mode);

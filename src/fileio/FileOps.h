@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -24,6 +25,10 @@ public:
     virtual int rename(const std::string& from, const std::string& to);
     virtual int unlink(const std::string& path);
     virtual int fchmod(int fd, mode_t mode);
+
+    // Reads until `count` bytes are in or the file ends, retrying interrupted
+    // reads: the number read, or nothing on a read error.
+    std::optional<std::size_t> readFull(int fd, char* buffer, std::size_t count);
 
     // The shared instance with the plain calls.
     static FileOps& system();

@@ -181,7 +181,8 @@ Cp932Codec::Encoded Cp932Codec::encode(std::u16string_view text, std::string_vie
         iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
     }
     // The text may be a password: the scratch copies go with the call.
-    explicit_bzero(points.data(), points.size() * sizeof(char32_t));
+    if (!points.empty()) // an empty vector's data() may be null, which explicit_bzero forbids
+        explicit_bzero(points.data(), points.size() * sizeof(char32_t));
     explicit_bzero(buffer, sizeof buffer);
     return result;
 }

@@ -275,5 +275,20 @@ TEST(TStringsPrinterTest, randomBytesNeverBreakTheReader) {
     }
 }
 
+// Found by fuzzing: a stream whose font name reads as empty once went through the
+// codec's scratch wipe with a null pointer (caught by the sanitizer build).
+TEST(TStringsPrinterTest, anEmptyNameFromAFuzzedStreamStoresAndReadsBack) {
+    const std::string stream = std::string("TPF0\0\0\x0a\xbd" "0\x02\0\0\0\0\0\0\0\x12", 18) +
+                               std::string(23, '\0') + std::string("(\0", 2);
+    TStringsPrinter p;
+    try {
+        p.readStream(stream);
+    } catch (const ComponentStreamError&) {
+    }
+    TStringsPrinter again;
+    again.readStream(p.toStream());
+    EXPECT_EQ(again, p);
+}
+
 } // namespace
 } // namespace sorvin::printing
