@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 
 namespace sorvin {
 namespace {
@@ -28,6 +29,11 @@ MailCheckPane& TForm1::mailCheckPane() {
         addDockWidget(Qt::RightDockWidgetArea, m_mailCheckPane);
         m_mailCheckPane->hide();
         connect(Editor1, &TEditor::OnChange, m_mailCheckPane, &MailCheckPane::textEdited);
+        // The pane takes room from the editing pane: the wrap width follows, as it
+        // does for the headline pane, once the window is laid out again.
+        connect(m_mailCheckPane, &QDockWidget::visibilityChanged, this, [this] {
+            QTimer::singleShot(0, this, [this] { runCommand([this] { ColReform(); }); });
+        });
         connect(m_mailCheckPane, &MailCheckPane::placeChosen, this,
                 [this](std::int64_t offset, std::int64_t length) {
                     Editor1->SetSelStart(offset);

@@ -106,7 +106,7 @@ MailCheckPane::MailCheckPane(TextBuffer& text, QWidget* parent)
     // Fixed widths: measuring every row of a long list would read the whole text.
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     for (const auto& [column, width] :
-         {std::pair{0, 60}, std::pair{1, 44}, std::pair{2, 60}, std::pair{3, 150}})
+         {std::pair{0, 60}, std::pair{1, 44}, std::pair{2, 60}, std::pair{3, 190}})
         m_view->setColumnWidth(column, width);
     layout->addWidget(m_view);
 
