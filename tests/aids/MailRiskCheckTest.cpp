@@ -34,7 +34,7 @@ TEST(MailRiskCheck, FindsEachKindOfPlaceWithLineAndColumn) {
 }
 
 TEST(MailRiskCheck, ListsLongLinesOnlyAboveTheLimit) {
-    const std::string text = std::string(10, 'a') + "\n" + std::string(11, 'b') + "\r" + "c";
+    const std::string text = std::string(10, 'a') + std::string("\n") + std::string(11, 'b') + "\r" + "c";
     MailRiskOptions options;
     options.lineLimit = 10;
     const std::vector<MailRiskEntry> expected = {{11, 1, 0, 11, MailRisk::LongLine}};
@@ -47,7 +47,7 @@ TEST(MailRiskCheck, ListsLongLinesOnlyAboveTheLimit) {
 // safe themselves or listed without a replacement, and nothing around it changes.
 TEST(MailRiskCheck, EveryReserveWordIsReplacedSafelyOrKept) {
     for (const std::string& word : ReserveWordList::machineDependent().storedEntries()) {
-        const std::string text = "x" + word + "y";
+        const std::string text = std::string("x") + word + "y";
         const auto entries = findMailRisks(text, highlighter());
         ASSERT_FALSE(entries.empty()) << Cp932Codec::toUtf8(word);
         std::size_t replaced = 0;
@@ -76,7 +76,7 @@ TEST(MailRiskCheck, ReplacesEveryPlaceThatHasAReplacement) {
 // with a single-byte word must still be found, in either letter case.
 TEST(MailRiskCheck, FindsReserveWordsOfAnyList) {
     const Highlighter custom(ReserveWordList({"abc", sj("ｶﾅ")}));
-    const std::string text = "x ABC y\r\nabcd abc\r\n" + sj("ｱｶﾅ ｶﾅ");
+    const std::string text = std::string("x ABC y\r\nabcd abc\r\n") + sj("ｱｶﾅ ｶﾅ");
     const std::vector<MailRiskEntry> expected = {
         {2, 0, 2, 3, MailRisk::MachineDependent},
         {14, 1, 5, 3, MailRisk::MachineDependent},

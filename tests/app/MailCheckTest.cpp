@@ -98,7 +98,7 @@ TEST(MailCheckTest, copyAsSentBreaksAtTheWrapPointsAndLeavesTheText) {
     dialogs.answerFile(path);
     form->SaveWrapped->trigger();
     EXPECT_EQ(test::readBytes(path),
-              std::string(20, 'a') + "\r\n" + std::string(10, 'a') + "\r\nb");
+              std::string(20, 'a') + std::string("\r\n") + std::string(10, 'a') + "\r\nb");
     EXPECT_FALSE(form->windowTitle().contains(QStringLiteral("sent.txt")));
 }
 
@@ -137,14 +137,14 @@ TEST(MailCheckTest, openRecognisesIso2022JpAndKeepsShiftJis) {
     test::writeBytes(path, "Subject\r\n\x1B$B$\"$$\x1B(B ok\r\n");
     dialogs.answerFile(path);
     form->Open1->trigger();
-    EXPECT_EQ(form->Editor1->Lines().wholeText(), "Subject\r\n" + sj("あい") + " ok\r\n");
+    EXPECT_EQ(form->Editor1->Lines().wholeText(), std::string("Subject\r\n") + sj("あい") + " ok\r\n");
     EXPECT_FALSE(form->Editor1->Modified());
     EXPECT_TRUE(form->StatusBar1->currentMessage().contains(QStringLiteral("JIS")));
     // A Shift-JIS text with an escape byte of its own is left alone.
-    test::writeBytes(path, "\x1B$B" + sj("あ"));
+    test::writeBytes(path, std::string("\x1B$B") + sj("あ"));
     dialogs.answerFile(path);
     form->Open1->trigger();
-    EXPECT_EQ(form->Editor1->Lines().wholeText(), "\x1B$B" + sj("あ"));
+    EXPECT_EQ(form->Editor1->Lines().wholeText(), std::string("\x1B$B") + sj("あ"));
 }
 
 } // namespace

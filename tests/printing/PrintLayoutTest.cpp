@@ -19,7 +19,7 @@ const PageGeometry kGeometry{100, 50, 1, 5};
 std::string numberedLines(int count) {
     std::string text;
     for (int i = 1; i <= count; ++i)
-        text += "L" + std::to_string(i) + "\r\n";
+        text.append("L").append(std::to_string(i)).append("\r\n");
     return text;
 }
 

@@ -22,8 +22,8 @@ TEST(Iso2022Jp, WritesEscapesAndReturnsToAsciiAtEveryLineEnd) {
     } cases[] = {
         {"abc", "abc"},
         {sj("あ"), "\x1B$B$\"\x1B(B"},
-        {"a" + sj("あい") + "\r\nb", "a\x1B$B$\"$$\x1B(B\r\nb"},
-        {sj("表") + "\r\n" + sj("ソ"), "\x1B$BI=\x1B(B\r\n\x1B$B%=\x1B(B"},
+        {std::string("a") + sj("あい") + "\r\nb", "a\x1B$B$\"$$\x1B(B\r\nb"},
+        {sj("表") + std::string("\r\n") + sj("ソ"), "\x1B$BI=\x1B(B\r\n\x1B$B%=\x1B(B"},
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -62,9 +62,9 @@ TEST(Iso2022Jp, ListsEveryKindOfOffender) {
         std::string sjis;
         std::vector<std::size_t> offenders;
     } cases[] = {
-        {"a" + sj("①"), {1}},               // NEC special row
+        {std::string("a") + sj("①"), {1}},               // NEC special row
         {sj("ｶﾀｶﾅ"), {0, 1, 2, 3}},         // half-width kana
-        {sj("髙") + "x" + sj("ⅰ"), {0, 3}}, // IBM extensions, both areas
+        {sj("髙") + std::string("x") + sj("ⅰ"), {0, 3}}, // IBM extensions, both areas
         {"\xF0\x40", {0}},                  // user-defined area
         {"ab\x82", {2}},                    // a lead byte without its second byte
         {"a\x1B$B", {1}},                   // an escape of the text's own
@@ -78,7 +78,7 @@ TEST(Iso2022Jp, RecognisesOnlySevenBitTextWithAJisDesignation) {
     EXPECT_TRUE(iso2022jp::looksLikeIso2022Jp("\x1B$@$\"\x1B(J"));
     EXPECT_FALSE(iso2022jp::looksLikeIso2022Jp("plain text"));
     EXPECT_FALSE(iso2022jp::looksLikeIso2022Jp("\x1B(B only ASCII"));
-    EXPECT_FALSE(iso2022jp::looksLikeIso2022Jp("\x1B$B$\"\x1B(B" + sj("あ")));
+    EXPECT_FALSE(iso2022jp::looksLikeIso2022Jp(std::string("\x1B$B$\"\x1B(B") + sj("あ")));
 }
 
 TEST(Iso2022Jp, ReadsOldDesignationsAndKatakana) {

@@ -73,7 +73,7 @@ TEST_F(SorvinTool, HeadlinesLeaveOutACharacterCutInTwo) {
     const std::string path = file("h.txt", "A\r\n\r\n\r\n\r\n" + longLine + "\r\n");
     auto r = run({"headlines", path});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "0\tA\n9\t" + std::string(59, 'x') + "\n");
+    EXPECT_EQ(r.out, std::string("0\tA\n9\t") + std::string(59, 'x') + "\n");
 }
 
 TEST_F(SorvinTool, CountsCharactersWithoutLineBreaks) {
