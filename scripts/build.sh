@@ -17,5 +17,6 @@ case "${1:-}" in
     ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+# The build speaks on standard error: callers keep only the folder printed last.
+cmake --build "$dir" -j "$(nproc)" >&2
 echo "$dir"
