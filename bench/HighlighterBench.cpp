@@ -3,8 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,18 +11,13 @@ using namespace sorvin;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 const std::string& corpus() {
-    static const std::string text = readFile(bench::corpusFile("10mb.txt"));
+    static const std::string text = bench::readCorpus("10mb.txt");
     return text;
 }
 
 const std::string& longLine() {
-    static const std::string text = readFile(bench::corpusFile("line10mb.txt"));
+    static const std::string text = bench::readCorpus("line10mb.txt");
     return text;
 }
 

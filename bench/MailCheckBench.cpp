@@ -8,21 +8,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 using namespace sorvin;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 const std::string& corpus100() {
-    static const std::string text = readFile(bench::corpusFile("100mb.txt"));
+    static const std::string text = bench::readCorpus("100mb.txt");
     return text;
 }
 

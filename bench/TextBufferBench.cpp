@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -22,20 +21,6 @@ std::size_t fileSize(const std::string& path) {
     struct stat st {};
     ::stat(path.c_str(), &st);
     return static_cast<std::size_t>(st.st_size);
-}
-
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 20, '\n');
-    }
-    return 0;
 }
 
 const char* corpusName(int index) {
@@ -81,11 +66,11 @@ void BM_LoadAndWrap(benchmark::State& state) {
 void BM_ResidentAfterLoad(benchmark::State& state) {
     const std::string path = bench::corpusFile(corpusName(static_cast<int>(state.range(0))));
     const double size = static_cast<double>(fileSize(path));
-    const long before = residentKiB();
+    const long before = sorvin::bench::residentKiB();
     TextBuffer buffer;
     WrapLayout layout(buffer);
     buffer.loadFile(path);
-    const long after = residentKiB();
+    const long after = sorvin::bench::residentKiB();
     for (auto _ : state)
         benchmark::DoNotOptimize(layout.rowCount());
     state.counters["rss_MiB"] = static_cast<double>(after) / 1024.0;

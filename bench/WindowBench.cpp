@@ -17,27 +17,12 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 20, '\n');
-    }
-    return 0;
-}
 
 void BM_OpenThroughWindow(benchmark::State& state) {
     const QString path = QString::fromStdString(sorvin::bench::corpusFile("100mb.txt"));
@@ -60,7 +45,7 @@ void BM_OpenThroughWindow(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
         state.counters["rows"] = static_cast<double>(form->Editor1->RowCount());
     }
-    state.counters["rss_MiB"] = static_cast<double>(residentKiB()) / 1024.0;
+    state.counters["rss_MiB"] = static_cast<double>(sorvin::bench::residentKiB()) / 1024.0;
     form->Editor1->SetModified(false);
 }
 

@@ -48,6 +48,21 @@ private:
     std::size_t m_pos = 0;
 };
 
+// The text as the editor holds it: every CR, LF or CR LF written as CR LF.
+inline std::string withCrLf(std::string_view bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            out += "\r\n";
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            out += bytes[i];
+        }
+    }
+    return out;
+}
+
 // A property that does not hold: abort so libFuzzer keeps the input.
 #define FUZZ_CHECK(condition)                                                                      \
     do {                                                                                           \

@@ -13,17 +13,7 @@ namespace {
 std::string expectedText(std::string_view bytes) {
     if (!bytes.empty() && bytes.back() == '\x1A')
         bytes.remove_suffix(1);
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' || bytes[i] == '\n') {
-            out += "\r\n";
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            out += bytes[i];
-        }
-    }
-    return out;
+    return withCrLf(bytes);
 }
 
 std::string saved(const sorvin::TextBuffer& buffer) {

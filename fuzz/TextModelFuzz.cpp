@@ -33,20 +33,6 @@ struct Model {
     }
 };
 
-std::string withCrLf(std::string_view bytes) {
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' || bytes[i] == '\n') {
-            out += "\r\n";
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            out += bytes[i];
-        }
-    }
-    return out;
-}
-
 void checkRows(const sorvin::WrapLayout& layout, const sorvin::TextBuffer& buffer) {
     sorvin::TextBuffer fresh;
     sorvin::WrapLayout freshLayout(fresh);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -272,6 +274,29 @@ std::string corpusFile(const std::string& name) {
     }
     std::filesystem::rename(temp, path);
     return path.string();
+}
+
+} // namespace sorvin::bench
+
+namespace sorvin::bench {
+
+std::string readCorpus(const std::string& name) {
+    std::ifstream in(corpusFile(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
 }
 
 } // namespace sorvin::bench

@@ -24,4 +24,10 @@ std::string makeSingleLine(std::size_t bytes);
 // cannot be written.
 std::string corpusFile(const std::string& name);
 
+// The bytes of corpusFile(name).
+std::string readCorpus(const std::string& name);
+
+// This process's resident memory in KiB (VmRSS), or 0 where it cannot be read.
+long residentKiB();
+
 } // namespace sorvin::bench
