@@ -12,7 +12,7 @@
 #
 # Usage: bench/open-vs-vim.sh BUILD_DIR [PAIRS]   (SORVIN_CORPUS_DIR as the benchmarks)
 set -euo pipefail
-build=${1:?usage: bench/open-vs-vim.sh BUILD_DIR [PAIRS]}
+build=$(cd "${1:?usage: bench/open-vs-vim.sh BUILD_DIR [PAIRS]}" && pwd) # the runs happen elsewhere
 pairs=${2:-5}
 corpus=${SORVIN_CORPUS_DIR:-/tmp/sorvin-corpus}
 bench="$build/bench/WindowBench"

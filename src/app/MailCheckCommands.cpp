@@ -53,6 +53,7 @@ void TForm1::PreSendCheckClick() {
 }
 
 void TForm1::CopyWrappedClick() {
+    Editor1->SettleRows();
     Editor1->CopyBytesToClipboard(textWithRowBreaks(Editor1->Lines(), Editor1->Layout()));
 }
 
@@ -71,6 +72,7 @@ void TForm1::SaveWrappedClick() {
     if (!path)
         return;
     // A copy: the document, its file and its state stay as they are.
+    Editor1->SettleRows();
     replaceFile(nativePath(*path), textWithRowBreaks(Editor1->Lines(), Editor1->Layout()));
 }
 

@@ -144,7 +144,18 @@ std::string_view TextBuffer::lineView(std::ptrdiff_t i) const {
 std::string_view TextBuffer::rangeView(std::ptrdiff_t from, std::ptrdiff_t to) const {
     if (to <= from)
         return {};
+    const std::lock_guard lock(m_gapMutex);
     return {m_text.rangePointer(from, to - from), static_cast<std::size_t>(to - from)};
+}
+
+void TextBuffer::copyRange(std::ptrdiff_t from, std::ptrdiff_t to, char* out) const {
+    const std::lock_guard lock(m_gapMutex);
+    m_text.copyOut(from, to - from, out);
+}
+
+void TextBuffer::announceChange() {
+    for (auto* l : m_listeners)
+        l->textChanging();
 }
 
 std::string TextBuffer::text(std::ptrdiff_t from, std::ptrdiff_t to) const {
@@ -161,6 +172,7 @@ void TextBuffer::clear() {
 }
 
 void TextBuffer::adopt(SplitVector<char>&& text, const std::vector<std::int32_t>& starts) {
+    announceChange();
     m_text = std::move(text);
     m_lines.assign(starts.data(), static_cast<std::ptrdiff_t>(starts.size()));
     m_modified = false;
@@ -298,6 +310,7 @@ void TextBuffer::deleteLine(std::ptrdiff_t i) {
 std::ptrdiff_t TextBuffer::applyInsert(std::ptrdiff_t pos, std::string_view bytes) {
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(bytes.size());
     const std::ptrdiff_t slot = m_lines.partitionFromPosition(pos);
+    announceChange();
     m_text.insert(pos, bytes.data(), n);
     m_lines.insertText(slot, n);
     std::ptrdiff_t added = 0;
@@ -318,6 +331,7 @@ std::ptrdiff_t TextBuffer::applyInsert(std::ptrdiff_t pos, std::string_view byte
 void TextBuffer::applyErase(std::ptrdiff_t from, std::ptrdiff_t to) {
     const std::ptrdiff_t first = m_lines.partitionFromPosition(from);
     const std::ptrdiff_t last = m_lines.partitionFromPosition(to);
+    announceChange();
     // A range ending right after a CR LF ends at the start of the next slot.
     for (std::ptrdiff_t p = last; p > first; --p)
         m_lines.removePartition(first + 1);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,8 @@ struct TextChange {
 class TextListener {
 public:
     virtual ~TextListener() = default;
+    // The text is about to change: readers on other threads must stop reading it.
+    virtual void textChanging() {}
     // The whole text was replaced (load, clear).
     virtual void textReset() = 0;
     virtual void textChanged(const TextChange& change) = 0;
@@ -69,6 +72,9 @@ public:
     unsigned char byteAt(std::ptrdiff_t offset) const {
         return static_cast<unsigned char>(m_text.at(offset));
     }
+    // Copies [from, to) to `out`. Safe on another thread while this one only reads
+    // the text (views included); changes of the text are announced by textChanging().
+    void copyRange(std::ptrdiff_t from, std::ptrdiff_t to, char* out) const;
     // Hands the bytes over in at most two pieces, in order, without moving them.
     template <typename Sink> void forEachPiece(Sink sink) const { m_text.forEachPiece(sink); }
 
@@ -149,7 +155,12 @@ private:
     void adoptFilled(SplitVector<char>&& text, const char* dest, std::ptrdiff_t length);
     std::ptrdiff_t snapOutOfLineBreak(std::ptrdiff_t pos, bool forward) const;
 
+    void announceChange();
+
     mutable SplitVector<char> m_text;
+    // Views move the store's gap even though they only read: that move and
+    // copyRange() exclude each other.
+    mutable std::mutex m_gapMutex;
     Partitioning m_lines;
     bool m_modified = false;
     bool m_sealed = true;

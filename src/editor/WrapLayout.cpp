@@ -11,12 +11,14 @@ namespace sorvin {
 namespace {
 
 // Reads one line of the buffer in windows, from a position on, so that
-// re-wrapping a few rows of a long line moves the buffer's gap over those rows only.
+// re-wrapping a few rows of a long line moves the buffer's gap over those rows
+// only. A reader on another thread copies the windows instead of viewing them.
 class LineReader {
 public:
-    LineReader(const TextBuffer& buffer, std::ptrdiff_t slot)
+    enum class Access { View, Copy };
+    LineReader(const TextBuffer& buffer, std::ptrdiff_t slot, Access access = Access::View)
         : m_buffer(buffer), m_start(buffer.lineStart(slot)),
-          m_size(buffer.lineEnd(slot) - m_start) {}
+          m_size(buffer.lineEnd(slot) - m_start), m_access(access) {}
 
     std::ptrdiff_t size() const { return m_size; }
 
@@ -28,7 +30,13 @@ public:
         if (pos < m_from || std::min(m_size, pos + kReach) > m_to) {
             m_from = pos;
             m_to = std::min(m_size, pos + kWindow);
-            m_view = m_buffer.rangeView(m_start + m_from, m_start + m_to);
+            if (m_access == Access::View) {
+                m_view = m_buffer.rangeView(m_start + m_from, m_start + m_to);
+            } else {
+                m_copy.resize(static_cast<std::size_t>(m_to - m_from));
+                m_buffer.copyRange(m_start + m_from, m_start + m_to, m_copy.data());
+                m_view = m_copy;
+            }
         }
         return m_from + static_cast<std::ptrdiff_t>(nextRowStart(
                             m_view, static_cast<std::size_t>(pos - m_from), rules, filled));
@@ -38,17 +46,22 @@ private:
     const TextBuffer& m_buffer;
     std::ptrdiff_t m_start;
     std::ptrdiff_t m_size;
+    Access m_access;
     std::ptrdiff_t m_from = 0;
     std::ptrdiff_t m_to = 0;
     std::string_view m_view;
+    std::string m_copy;
 };
 
 // Re-wraps `table` from row `row` on, stopping at the first cut that meets a
 // kept row start beyond `syncFrom`: the rows after it are already right.
-void rewrapFrom(Partitioning& table, LineReader& line, const LineBreakRules& rules,
-                std::ptrdiff_t row, std::ptrdiff_t syncFrom) {
+// Returns false when `stop` was requested first.
+bool rewrapFrom(Partitioning& table, LineReader& line, const LineBreakRules& rules,
+                std::ptrdiff_t row, std::ptrdiff_t syncFrom, const std::stop_token& stop = {}) {
     const std::ptrdiff_t size = line.size();
     for (;;) {
+        if (row % 4096 == 0 && stop.stop_requested())
+            return false;
         const std::ptrdiff_t pos = table.start(row);
         bool filled = false;
         const std::ptrdiff_t cut = pos < size ? line.nextRow(pos, rules, filled) : size;
@@ -57,7 +70,7 @@ void rewrapFrom(Partitioning& table, LineReader& line, const LineBreakRules& rul
                 table.removePartition(table.partitions() - 1);
             if (filled && !rules.followRetMark)
                 table.insertPartition(row + 1, size);
-            return;
+            return true;
         }
         while (row + 1 < table.partitions() && table.start(row + 1) < cut)
             table.removePartition(row + 1);
@@ -67,7 +80,7 @@ void rewrapFrom(Partitioning& table, LineReader& line, const LineBreakRules& rul
         ++row;
         // From a kept start past the edit on, the old rows are the new ones.
         if (kept && cut > syncFrom)
-            return;
+            return true;
     }
 }
 
@@ -103,10 +116,11 @@ Partitioning reuseRows(LineReader& line, const LineBreakRules& rules, Partitioni
 
 WrapLayout::WrapLayout(TextBuffer& buffer) : m_buffer(buffer) {
     m_buffer.addListener(this);
-    rebuild();
+    relayout(true);
 }
 
 WrapLayout::~WrapLayout() {
+    stopRebuild();
     m_buffer.removeListener(this);
 }
 
@@ -115,7 +129,7 @@ void WrapLayout::setWordWrap(bool on) {
         return;
     m_wordWrap = on;
     m_buffer.clearHistories();
-    rebuild();
+    relayout(false);
 }
 
 void WrapLayout::setWrapByte(int width) {
@@ -125,7 +139,7 @@ void WrapLayout::setWrapByte(int width) {
     m_rules.wrapByte = width;
     if (m_wordWrap) {
         m_buffer.clearHistories();
-        rebuild();
+        relayout(false);
     }
 }
 
@@ -135,7 +149,7 @@ void WrapLayout::setTabSpaceCount(int count) {
         return;
     m_rules.tabSpaceCount = count;
     if (m_wordWrap)
-        rebuild();
+        relayout(false);
 }
 
 void WrapLayout::forgetCachedLines() {
@@ -152,43 +166,194 @@ Partitioning WrapLayout::tableOf(std::string_view line) const {
     return table;
 }
 
-void WrapLayout::rebuild() {
+bool WrapLayout::wrapAll(const TextBuffer& buffer, const LineBreakRules& rules, bool wordWrap,
+                         const std::stop_token& stop, RebuiltRows& out) {
+    const std::ptrdiff_t slots = buffer.slotCount();
+    out.firstRows.clear();
+    out.firstRows.reserve(static_cast<std::size_t>(slots) + 1);
+    out.tables.clear();
+    if (!wordWrap) {
+        for (std::ptrdiff_t s = 0; s <= slots; ++s)
+            out.firstRows.push_back(static_cast<std::int32_t>(s));
+        return true;
+    }
+    // Short lines are read in chunks copied out of the buffer, never viewed: the
+    // other thread may move the buffer's gap meanwhile.
+    constexpr std::ptrdiff_t kChunk = 256 * 1024;
+    std::string chunk;
+    std::ptrdiff_t chunkFrom = 0;
+    std::ptrdiff_t chunkTo = 0;
+    std::int32_t row = 0;
+    for (std::ptrdiff_t s = 0; s < slots; ++s) {
+        if (s % 4096 == 0 && stop.stop_requested())
+            return false;
+        out.firstRows.push_back(row);
+        const std::ptrdiff_t from = buffer.lineStart(s);
+        const std::ptrdiff_t to = buffer.lineEnd(s);
+        if (to - from > kRowTableBytes) {
+            LineReader line(buffer, s, LineReader::Access::Copy);
+            Partitioning table;
+            table.reset(line.size());
+            if (!rewrapFrom(table, line, rules, 0, line.size(), stop))
+                return false;
+            row += static_cast<std::int32_t>(table.partitions());
+            out.tables.emplace_hint(out.tables.end(), s, std::move(table));
+            continue;
+        }
+        if (to > chunkTo) {
+            chunkFrom = from;
+            chunkTo = std::min(buffer.length(), from + kChunk);
+            chunk.resize(static_cast<std::size_t>(chunkTo - chunkFrom));
+            buffer.copyRange(chunkFrom, chunkTo, chunk.data());
+        }
+        row += static_cast<std::int32_t>(countRows(
+            std::string_view(chunk).substr(static_cast<std::size_t>(from - chunkFrom),
+                                           static_cast<std::size_t>(to - from)),
+            rules));
+    }
+    out.firstRows.push_back(row);
+    return true;
+}
+
+void WrapLayout::relayout(bool newText) {
+    stopRebuild();
     forgetCachedLines();
     m_rowTables.clear();
-    const std::ptrdiff_t slots = m_buffer.slotCount();
-    std::vector<std::int32_t> starts;
-    starts.reserve(static_cast<std::size_t>(slots) + 1);
-    std::int32_t row = 0;
-    if (!m_wordWrap) {
-        for (std::ptrdiff_t s = 0; s <= slots; ++s)
-            starts.push_back(static_cast<std::int32_t>(s));
-    } else {
-        const std::string_view text = m_buffer.wholeTextView();
-        for (std::ptrdiff_t s = 0; s < slots; ++s) {
-            starts.push_back(row);
-            const std::ptrdiff_t from = m_buffer.lineStart(s);
-            const std::ptrdiff_t to = m_buffer.lineEnd(s);
-            const std::string_view line =
-                text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-            if (to - from > kRowTableBytes) {
-                Partitioning table = tableOf(line);
-                row += static_cast<std::int32_t>(table.partitions());
-                m_rowTables.emplace(s, std::move(table));
-            } else {
-                row += static_cast<std::int32_t>(countRows(line, m_rules));
-            }
-        }
-        starts.push_back(row);
+    m_settledSlots.clear();
+    if (m_buffer.length() < m_backgroundFrom) {
+        RebuiltRows rows;
+        wrapAll(m_buffer, m_rules, m_wordWrap, {}, rows);
+        m_rows.assign(rows.firstRows.data(), static_cast<std::ptrdiff_t>(rows.firstRows.size()));
+        m_rowTables = std::move(rows.tables);
+        m_estimated = false;
+        return;
     }
-    m_rows.assign(starts.data(), static_cast<std::ptrdiff_t>(starts.size()));
+    if (newText) {
+        // One row for every wrap width's worth of bytes (a half-width column is a
+        // byte but for tabs) until the worker knows better.
+        const std::ptrdiff_t slots = m_buffer.slotCount();
+        std::vector<std::int32_t> firstRows;
+        firstRows.reserve(static_cast<std::size_t>(slots) + 1);
+        std::int32_t row = 0;
+        for (std::ptrdiff_t s = 0; s < slots; ++s) {
+            firstRows.push_back(row);
+            const std::ptrdiff_t bytes = m_buffer.lineEnd(s) - m_buffer.lineStart(s);
+            row += m_wordWrap && bytes > m_rules.wrapByte
+                       ? static_cast<std::int32_t>((bytes + m_rules.wrapByte - 1) / m_rules.wrapByte)
+                       : 1;
+        }
+        firstRows.push_back(row);
+        m_rows.assign(firstRows.data(), static_cast<std::ptrdiff_t>(firstRows.size()));
+    }
+    // Otherwise the rows at the old width are the estimate: what is above the
+    // screen keeps its row numbers, so the screen stays where it was.
+    m_estimated = true;
+    startRebuild();
+}
+
+void WrapLayout::startRebuild() {
+    m_worker = std::jthread([this, rules = m_rules, wordWrap = m_wordWrap](std::stop_token stop) {
+        auto rows = std::make_unique<RebuiltRows>();
+        if (!wrapAll(m_buffer, rules, wordWrap, stop, *rows))
+            return;
+        const std::lock_guard lock(m_resultMutex);
+        m_result = std::move(rows);
+        if (m_rowsReady)
+            m_rowsReady();
+    });
+}
+
+void WrapLayout::stopRebuild() {
+    if (m_worker.joinable()) {
+        m_worker.request_stop();
+        m_worker.join();
+    }
+    const std::lock_guard lock(m_resultMutex);
+    m_result.reset();
+}
+
+void WrapLayout::finishRebuild() {
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void WrapLayout::setRowsReadyCallback(std::function<void()> callback) {
+    const std::lock_guard lock(m_resultMutex);
+    m_rowsReady = std::move(callback);
+}
+
+bool WrapLayout::adoptRebuiltRows() {
+    std::unique_ptr<RebuiltRows> rows;
+    {
+        const std::lock_guard lock(m_resultMutex);
+        rows = std::move(m_result);
+    }
+    if (!rows)
+        return false;
+    finishRebuild(); // it is only returning
+    m_rows.assign(rows->firstRows.data(), static_cast<std::ptrdiff_t>(rows->firstRows.size()));
+    m_rowTables = std::move(rows->tables);
+    m_estimated = false;
+    m_settledSlots.clear();
+    forgetCachedLines();
+    return true;
+}
+
+bool WrapLayout::slotSettled(std::ptrdiff_t slot) const {
+    return std::binary_search(m_settledSlots.begin(), m_settledSlots.end(), slot);
+}
+
+void WrapLayout::settleSlot(std::ptrdiff_t slot) const {
+    if (!m_estimated || slotSettled(slot))
+        return;
+    std::ptrdiff_t rows = 1;
+    if (m_wordWrap) {
+        const std::string_view line = m_buffer.lineView(slot);
+        if (static_cast<std::ptrdiff_t>(line.size()) > kRowTableBytes) {
+            Partitioning table = tableOf(line);
+            rows = table.partitions();
+            m_rowTables.insert_or_assign(slot, std::move(table));
+        } else {
+            rows = static_cast<std::ptrdiff_t>(countRows(line, m_rules));
+        }
+    }
+    m_rows.insertText(slot, rows - rowsInSlot(slot));
+    m_settledSlots.insert(std::lower_bound(m_settledSlots.begin(), m_settledSlots.end(), slot),
+                          slot);
 }
 
 void WrapLayout::textReset() {
-    rebuild();
+    relayout(true);
+}
+
+void WrapLayout::textChanging() {
+    // The worker reads the text: it stops before the text changes, and starts
+    // again on the new text once the change is through.
+    stopRebuild();
 }
 
 void WrapLayout::textChanged(const TextChange& change) {
     forgetCachedLines();
+    rewrapChange(change);
+    if (!m_estimated)
+        return;
+    // The edited lines are exact now; the settled lines after them moved.
+    const std::ptrdiff_t line = change.line;
+    const std::ptrdiff_t lastOld = line + change.linesRemoved;
+    const std::ptrdiff_t shift = change.linesInserted - change.linesRemoved;
+    auto first = std::lower_bound(m_settledSlots.begin(), m_settledSlots.end(), line);
+    auto after = std::upper_bound(first, m_settledSlots.end(), lastOld);
+    for (auto it = after; it != m_settledSlots.end(); ++it)
+        *it += shift;
+    first = m_settledSlots.erase(first, after);
+    std::vector<std::ptrdiff_t> edited;
+    for (std::ptrdiff_t s = line; s <= line + change.linesInserted; ++s)
+        edited.push_back(s);
+    m_settledSlots.insert(first, edited.begin(), edited.end());
+    startRebuild();
+}
+
+void WrapLayout::rewrapChange(const TextChange& change) {
     const std::ptrdiff_t line = change.line;
     const std::ptrdiff_t lastOld = line + change.linesRemoved;
     const std::ptrdiff_t lastNew = line + change.linesInserted;
@@ -279,6 +444,7 @@ std::ptrdiff_t WrapLayout::LineRows::rowOf(std::ptrdiff_t within) const {
 }
 
 WrapLayout::LineRows WrapLayout::rowsOfSlot(std::ptrdiff_t slot) const {
+    settleSlot(slot);
     if (rowsInSlot(slot) <= 1)
         return LineRows(m_single);
     if (const auto it = m_rowTables.find(slot); it != m_rowTables.end())
@@ -307,7 +473,14 @@ std::ptrdiff_t WrapLayout::lineToRow(std::ptrdiff_t line) const {
 }
 
 std::ptrdiff_t WrapLayout::rowToLine(std::ptrdiff_t row) const {
-    return m_rows.partitionFromPosition(std::max<std::ptrdiff_t>(row, 0));
+    row = std::max<std::ptrdiff_t>(row, 0);
+    std::ptrdiff_t slot = m_rows.partitionFromPosition(row);
+    // A line's exact row count can move the row into a later line.
+    while (m_estimated && !slotSettled(slot)) {
+        settleSlot(slot);
+        slot = m_rows.partitionFromPosition(row);
+    }
+    return slot;
 }
 
 std::ptrdiff_t WrapLayout::rowStart(std::ptrdiff_t row) const {

@@ -7,8 +7,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace sorvin {
@@ -16,6 +20,12 @@ namespace sorvin {
 // Display rows of a TextBuffer. Keeps the first row of every line in a
 // partitioning, so row <-> line <-> offset mapping is O(log n) and an edit
 // re-wraps only the lines it touched. Rows are numbered from 0.
+//
+// A new width, the wrap switch or a new text re-wraps a large text on a worker
+// thread. Until its rows are adopted, lines keep estimated row counts, and each
+// line is wrapped exactly the first time its rows are asked for: what is on
+// screen is exact at once, while row numbers far away are estimates. An edit or
+// another change of the width restarts the worker.
 class WrapLayout : public TextListener {
 public:
     enum class RowEnding { LineBreak, Wrap, EndOfText };
@@ -65,7 +75,21 @@ public:
     // off the second byte of a double-byte character.
     std::ptrdiff_t clampOffset(std::ptrdiff_t offset) const;
 
+    // --- the background re-wrap
+    // True while some lines' row counts are estimates.
+    bool rowsEstimated() const { return m_estimated; }
+    // Called on the worker thread when its rows are ready to adopt.
+    void setRowsReadyCallback(std::function<void()> callback);
+    // Takes the worker's rows when they are ready; true when the rows changed.
+    bool adoptRebuiltRows();
+    // Blocks until the worker has finished (its rows then wait for adoptRebuiltRows()).
+    void finishRebuild();
+    // Texts shorter than this are re-wrapped at once.
+    void setBackgroundRebuildFrom(std::ptrdiff_t bytes) { m_backgroundFrom = bytes; }
+    static constexpr std::ptrdiff_t kBackgroundRebuildFrom = std::ptrdiff_t(1) << 20;
+
     void textReset() override;
+    void textChanging() override;
     void textChanged(const TextChange& change) override;
 
     // Lines longer than this keep their row starts for good, so an edit re-wraps
@@ -93,13 +117,28 @@ private:
         const Partitioning* m_table = nullptr;
     };
 
+    // Rows of every line as the worker computes them.
+    struct RebuiltRows {
+        std::vector<std::int32_t> firstRows; // per line slot, then the total
+        std::map<std::ptrdiff_t, Partitioning> tables;
+    };
+    static bool wrapAll(const TextBuffer& buffer, const LineBreakRules& rules, bool wordWrap,
+                        const std::stop_token& stop, RebuiltRows& out);
+
     LineRows rowsOfSlot(std::ptrdiff_t slot) const;
+    // While rows are estimated: wraps `slot` exactly unless it already is.
+    void settleSlot(std::ptrdiff_t slot) const;
+    bool slotSettled(std::ptrdiff_t slot) const;
+    // Re-wraps everything after a change of the rules or of the whole text.
+    void relayout(bool newText);
+    void startRebuild();
+    void stopRebuild();
     // Bytes of line `slot` from text offset `from` to a little past `to`.
     std::string_view textFrom(std::ptrdiff_t slot, std::ptrdiff_t from, std::ptrdiff_t to) const;
     std::ptrdiff_t rowsInSlot(std::ptrdiff_t slot) const {
         return m_rows.start(slot + 1) - m_rows.start(slot);
     }
-    void rebuild();
+    void rewrapChange(const TextChange& change);
     void forgetCachedLines();
     Partitioning tableOf(std::string_view line) const;
     int rowLimit() const { return m_wordWrap ? m_rules.wrapByte : 0; }
@@ -107,10 +146,21 @@ private:
     TextBuffer& m_buffer;
     LineBreakRules m_rules = LineBreakRules::defaults();
     bool m_wordWrap = true;
-    Partitioning m_rows; // partition = line slot, positions = rows
+    // partition = line slot, positions = rows. Lines are wrapped exactly when
+    // asked for while estimated, hence mutable.
+    mutable Partitioning m_rows;
     // Row starts of every line longer than kRowTableBytes while wrapping is on,
     // by line slot; partition = row, positions = bytes within the line.
-    std::map<std::ptrdiff_t, Partitioning> m_rowTables;
+    mutable std::map<std::ptrdiff_t, Partitioning> m_rowTables;
+
+    // The background re-wrap.
+    mutable bool m_estimated = false;
+    mutable std::vector<std::ptrdiff_t> m_settledSlots; // sorted; exact while estimated
+    std::ptrdiff_t m_backgroundFrom = kBackgroundRebuildFrom;
+    std::jthread m_worker;
+    std::mutex m_resultMutex; // guards m_result and m_rowsReady
+    std::unique_ptr<RebuiltRows> m_result;
+    std::function<void()> m_rowsReady;
 
     // Row starts of a few recently used wrapped lines; cleared by every change.
     struct CachedLine {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <random>
 
 using namespace sorvin;
@@ -281,4 +282,181 @@ TEST(WrapLayout, LineBreakInALongLineMovesTheCutBeforeIt) {
     b.insert(4980 + 20, "\r\n");
     expectSameRowsAsAFreshWrap(b, layout, 20, "break after the kana");
     EXPECT_EQ(layout.lineToRow(1), 250); // the first line ends with a full row
+}
+
+// --- the background re-wrap
+
+namespace {
+
+// Lines of every kind: short ones, empty ones, kinsoku characters at the cut,
+// tabs, and lines long enough to keep row tables.
+std::string mixedText(unsigned seed, int lines) {
+    std::mt19937 rng(seed);
+    const std::string pieces[] = {"a", "bc ", kA, kMaru, kOpen, kClose, kChoon, "\t", "\xB1"};
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        const int length = i % 97 == 5 ? 6000 : static_cast<int>(rng() % 150);
+        for (int n = 0; n < length;)
+            n += static_cast<int>((text += pieces[rng() % std::size(pieces)], 1));
+        text += "\r\n";
+    }
+    return text;
+}
+
+// The rows of one line, read through the layout, against a wrap of that line alone.
+void expectExactLine(const TextBuffer& b, const WrapLayout& layout, std::ptrdiff_t line,
+                     const std::string& what) {
+    const std::ptrdiff_t first = layout.lineToRow(line);
+    ASSERT_EQ(layout.rowToLine(first), line) << what;
+    std::vector<std::int32_t> starts;
+    if (layout.wordWrap())
+        rowStarts(b.lineView(line), layout.rules(), starts);
+    else
+        starts = {0};
+    ASSERT_EQ(layout.lineToRow(line + 1) - first, static_cast<std::ptrdiff_t>(starts.size()))
+        << what << " line " << line;
+    for (std::size_t k = 0; k < starts.size(); ++k)
+        ASSERT_EQ(layout.rowStart(first + static_cast<std::ptrdiff_t>(k)),
+                  b.lineStart(line) + starts[k])
+            << what << " line " << line << " row " << k;
+}
+
+// Waits for the worker and takes its rows.
+void settle(WrapLayout& layout) {
+    layout.finishRebuild();
+    layout.adoptRebuiltRows();
+    ASSERT_FALSE(layout.rowsEstimated());
+}
+
+} // namespace
+
+TEST(WrapLayoutRebuild, WidthChangesEndInTheRowsOfAFullWrap) {
+    struct Case {
+        const char* what;
+        bool wrapOn;
+        std::vector<int> widths; // set one after another without waiting
+    } cases[] = {{"one width", true, {37}},
+                 {"two in a row", true, {60, 21}},
+                 {"back to the first", true, {50, 80}},
+                 {"wrap switched off", false, {80}}};
+    for (const auto& c : cases) {
+        TextBuffer b;
+        b.load(mixedText(5, 600));
+        WrapLayout layout(b);
+        layout.setBackgroundRebuildFrom(0);
+        for (int width : c.widths)
+            layout.setWrapByte(width);
+        layout.setWordWrap(c.wrapOn);
+        EXPECT_TRUE(layout.rowsEstimated()) << c.what;
+        settle(layout);
+        if (c.wrapOn) {
+            expectSameRowsAsAFreshWrap(b, layout, c.widths.back(), c.what);
+        } else {
+            ASSERT_EQ(layout.rowCount(), b.lineCount()) << c.what;
+            EXPECT_EQ(layout.rowOffset(b.lineCount() - 1), b.lineStart(b.lineCount() - 1));
+        }
+    }
+}
+
+// Until the worker is done, the lines that are asked for are wrapped exactly at
+// once, whatever the estimates around them.
+TEST(WrapLayoutRebuild, LinesAskedForAreExactBeforeTheWorkerEnds) {
+    const std::string text = mixedText(6, 800);
+    TextBuffer b;
+    b.load(text);
+    WrapLayout layout(b);
+    layout.setBackgroundRebuildFrom(0);
+    layout.setWrapByte(33);
+    TextBuffer copy;
+    copy.load(text);
+    WrapLayout fresh(copy);
+    fresh.setWrapByte(33);
+    for (std::ptrdiff_t line : {400, 5, 102, 799, 0, 400}) {
+        const std::ptrdiff_t first = layout.lineToRow(line);
+        ASSERT_EQ(layout.rowToLine(first), line);
+        const std::ptrdiff_t freshFirst = fresh.lineToRow(line);
+        const std::ptrdiff_t rows = fresh.lineToRow(line + 1) - freshFirst;
+        for (std::ptrdiff_t k = 0; k < rows; ++k) {
+            ASSERT_EQ(layout.rowStart(first + k), fresh.rowStart(freshFirst + k)) << line;
+            ASSERT_EQ(layout.rowEnding(first + k), fresh.rowEnding(freshFirst + k)) << line;
+        }
+        // The row after the line's last is the next line's first.
+        EXPECT_EQ(layout.rowToLine(first + rows), line + 1);
+        const std::ptrdiff_t middle = (b.lineStart(line) + b.lineEnd(line)) / 2;
+        const auto p = layout.positionOf(middle);
+        const auto q = fresh.positionOf(middle);
+        EXPECT_EQ(p.row - first, q.row - freshFirst);
+        EXPECT_EQ(p.column, q.column);
+    }
+    settle(layout);
+    expectSameRowsAsAFreshWrap(b, layout, 33, "after the worker");
+}
+
+// Edits, new widths and a new text while the worker runs: it starts again each
+// time, and the rows it hands over are those of a full wrap of the final text.
+TEST(WrapLayoutRebuild, ChangesDuringTheRebuildRestartIt) {
+    const std::string pieces[] = {"x", kA, kMaru, kOpen, "\r\n", "y\r\nz", std::string(5000, 'w')};
+    std::mt19937 rng(9);
+    TextBuffer b;
+    b.load(mixedText(7, 700));
+    WrapLayout layout(b);
+    layout.setBackgroundRebuildFrom(0);
+    int width = 40;
+    int readyCalls = 0;
+    std::mutex readyMutex;
+    layout.setRowsReadyCallback([&] {
+        const std::lock_guard lock(readyMutex);
+        ++readyCalls;
+    });
+    for (int step = 0; step < 300; ++step) {
+        const unsigned kind = rng() % 20;
+        const std::ptrdiff_t len = b.length();
+        if (kind == 0) {
+            width = 20 + static_cast<int>(rng() % 100);
+            layout.setWrapByte(width);
+        } else if (kind == 1 && step % 3 == 0) {
+            b.load(mixedText(rng(), 300 + static_cast<int>(rng() % 300)));
+        } else if (kind < 12 || len == 0) {
+            b.insert(layout.clampOffset(rng() % (len + 1)), pieces[rng() % std::size(pieces)]);
+        } else {
+            const std::ptrdiff_t from = layout.clampOffset(rng() % len);
+            b.erase(from, layout.clampOffset(from + rng() % (kind == 19 ? 9000 : 4)));
+        }
+        // The lines of a screen in the middle are read while the worker runs: each
+        // must be exact however the edits before it moved it.
+        const std::ptrdiff_t top = b.lineCount() / 2;
+        for (std::ptrdiff_t line = top; line < std::min(top + 40, b.lineCount() - 1); ++line) {
+            expectExactLine(b, layout, line, "step " + std::to_string(step));
+            if (HasFatalFailure())
+                return;
+        }
+        if (step % 25 == 24) {
+            settle(layout);
+            expectSameRowsAsAFreshWrap(b, layout, width, "step " + std::to_string(step));
+            if (HasFatalFailure())
+                return;
+            layout.setWrapByte(width == 20 ? 21 : width - 1); // a new rebuild to disturb
+            width = layout.wrapByte();
+        }
+    }
+    settle(layout);
+    expectSameRowsAsAFreshWrap(b, layout, width, "at the end");
+    const std::lock_guard lock(readyMutex);
+    EXPECT_GT(readyCalls, 0);
+}
+
+// A text past the threshold is wrapped in the background from the load on.
+TEST(WrapLayoutRebuild, ALargeTextLoadsWithEstimatedRows) {
+    TextBuffer b;
+    WrapLayout layout(b);
+    layout.setBackgroundRebuildFrom(1000);
+    const std::string text = mixedText(8, 300);
+    b.load(text);
+    EXPECT_TRUE(layout.rowsEstimated());
+    EXPECT_EQ(layout.rowOffset(layout.lineToRow(150)), b.lineStart(150));
+    settle(layout);
+    expectSameRowsAsAFreshWrap(b, layout, 80, "loaded");
+    b.load("short");
+    EXPECT_FALSE(layout.rowsEstimated());
+    EXPECT_EQ(layout.rowCount(), 1);
 }

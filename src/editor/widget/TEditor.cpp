@@ -132,9 +132,12 @@ TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     m_font.setPixelSize(19);
     updateMetrics();
     updateScrollRanges();
+    m_layout.setRowsReadyCallback(
+        [this] { QMetaObject::invokeMethod(this, &TEditor::rowsRebuilt, Qt::QueuedConnection); });
 }
 
 TEditor::~TEditor() {
+    m_layout.setRowsReadyCallback({});
     m_buffer.removeListener(this);
 }
 
@@ -600,6 +603,21 @@ void TEditor::textReset() {
     m_lastReportedOffset = -1;
     caretChanged();
     emit OnChange();
+}
+
+void TEditor::rowsRebuilt() {
+    const std::ptrdiff_t top = m_layout.rowOffset(TopRow());
+    if (!m_layout.adoptRebuiltRows())
+        return;
+    updateScrollRanges();
+    if (top >= 0)
+        setTopRow(m_layout.positionOf(top).row);
+    caretChanged();
+}
+
+void TEditor::SettleRows() {
+    m_layout.finishRebuild();
+    rowsRebuilt();
 }
 
 void TEditor::textChanged(const TextChange& change) {

@@ -115,6 +115,9 @@ public:
     std::ptrdiff_t LineToRow(std::ptrdiff_t line) const { return m_layout.lineToRow(line); }
     std::ptrdiff_t RowToLine(std::ptrdiff_t row) const { return m_layout.rowToLine(row); }
     std::ptrdiff_t RowOffset(std::ptrdiff_t row) const { return m_layout.rowOffset(row); }
+    // Row numbers far from the screen are estimates for a moment after a new width
+    // or a new large text; this waits for the exact ones.
+    void SettleRows();
     void SetSelStart(std::ptrdiff_t offset);
     std::ptrdiff_t SelStart() const;
     // The caret's text offset (the end of the selection that moves).
@@ -232,6 +235,8 @@ protected:
 private:
     // TextListener: every change of the buffer, ours or the window's.
     void textReset() override;
+    // Takes the rows re-wrapped in the background, keeping the screen's text in place.
+    void rowsRebuilt();
     void textChanged(const TextChange& change) override;
 
     struct CaretPos {
