@@ -43,6 +43,7 @@ sorvin::TEditor& loadedEditor() {
     if (!g_editor) {
         g_editor = makeEditor();
         g_editor->Lines().loadFile(sorvin::bench::corpusFile("100mb.txt"));
+        g_editor->SettleRows(); // the steady state: every row exact
     }
     return *g_editor;
 }
@@ -122,15 +123,19 @@ void BM_KeystrokeInTheLongLine(benchmark::State& state) {
 
 // A resize as the window makes it: the pane changes size, the wrap width follows
 // it (the rule of the window's ColReform) and the pane is painted. Arg 0: an
-// empty text; 1: the 100 MB corpus.
+// empty text; 1: the 100 MB corpus; 2: its first 64 KB, a text that fills the
+// pane as the corpus does but is wrapped in no time.
 void BM_ResizeToFirstFrame(benchmark::State& state) {
-    std::unique_ptr<sorvin::TEditor> empty;
+    std::unique_ptr<sorvin::TEditor> own;
     sorvin::TEditor* editor = nullptr;
-    if (state.range(0) == 0) {
-        empty = makeEditor();
-        editor = empty.get();
-    } else {
+    if (state.range(0) == 1) {
         editor = &loadedEditor();
+    } else {
+        own = makeEditor();
+        editor = own.get();
+        if (state.range(0) == 2)
+            editor->Lines().load(
+                sorvin::bench::readCorpus("100mb.txt").substr(0, std::size_t(64) << 10));
     }
     std::vector<double> times;
     int n = 0;
@@ -204,9 +209,10 @@ BENCHMARK(BM_KeystrokeInTheLongLine)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeToFirstFrame)
     ->Arg(0)
+    ->Arg(2)
     ->Arg(1)
     ->UseManualTime()
-    ->Iterations(20)
+    ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFullPane)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWholeControl)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);

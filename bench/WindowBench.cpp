@@ -1,6 +1,7 @@
 // The main window opening the 100 MB corpus: File > Open with the file chosen,
 // to the first frame of the editing pane. Run alone it is the whole program's
-// open, as bench/open-vs-vim.sh times it beside Vim.
+// open, as bench/open-vs-vim.sh times it beside Vim. And the main window
+// resized, to its first whole frame, with an empty text and with the corpus.
 #include "support/Corpus.h"
 #include "support/QtBenchmarkMain.h"
 
@@ -24,17 +25,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The main window as the program shows it, its settings in a folder of its own.
+struct ShownWindow {
+    QTemporaryDir folder;
+    sorvin::FormEnvironment environment;
+    sorvin::ScriptedUserDialogs dialogs;
+    std::unique_ptr<sorvin::TForm1> form;
+
+    ShownWindow() {
+        environment.executablePath = folder.path() + QStringLiteral("/Sorvin");
+        environment.clock = [] { return QDateTime::currentDateTime(); };
+        environment.workArea = [] { return QRect(0, 0, 1920, 1080); };
+        form = std::make_unique<sorvin::TForm1>(dialogs, environment);
+        form->show();
+        QApplication::processEvents();
+    }
+    ~ShownWindow() { form->Editor1->SetModified(false); }
+};
+
 void BM_OpenThroughWindow(benchmark::State& state) {
     const QString path = QString::fromStdString(sorvin::bench::corpusFile("100mb.txt"));
-    QTemporaryDir folder; // the program folder: settings are read from and written there
-    sorvin::FormEnvironment environment;
-    environment.executablePath = folder.path() + QStringLiteral("/Sorvin");
-    environment.clock = [] { return QDateTime::currentDateTime(); };
-    environment.workArea = [] { return QRect(0, 0, 1920, 1080); };
-    sorvin::ScriptedUserDialogs dialogs;
-    auto form = std::make_unique<sorvin::TForm1>(dialogs, environment);
-    form->show();
-    QApplication::processEvents();
+    ShownWindow window;
+    sorvin::TForm1* form = window.form.get();
+    sorvin::ScriptedUserDialogs& dialogs = window.dialogs;
     QImage frame(form->Editor1->viewport()->size(), QImage::Format_RGB32);
     for (auto _ : state) {
         dialogs.answerFile(path);
@@ -46,12 +59,41 @@ void BM_OpenThroughWindow(benchmark::State& state) {
         state.counters["rows"] = static_cast<double>(form->Editor1->RowCount());
     }
     state.counters["rss_MiB"] = static_cast<double>(sorvin::bench::residentKiB()) / 1024.0;
-    form->Editor1->SetModified(false);
+}
+
+// Arg 0: an empty text; 1: the 100 MB corpus, its rows all exact before the resize.
+void BM_ResizeWindow(benchmark::State& state) {
+    ShownWindow window;
+    sorvin::TForm1* form = window.form.get();
+    form->resize(1600, 1000);
+    if (state.range(0) == 1) {
+        form->Editor1->Lines().loadFile(sorvin::bench::corpusFile("100mb.txt"));
+        form->Editor1->SetSelStart(form->Editor1->TextLength() / 3);
+        form->Editor1->ScrollCaretIntoView();
+    }
+    QApplication::processEvents();
+    form->Editor1->SettleRows();
+    QImage frame(1600, 1000, QImage::Format_RGB32);
+    int n = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        form->resize(n++ % 2 == 0 ? 1400 : 1600, 1000);
+        QApplication::processEvents();
+        form->render(&frame);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    state.counters["wrap_width"] = form->Editor1->WrapByte();
 }
 
 // One open a process, so that a whole run of the program is one open; repeat with
 // --benchmark_repetitions.
 BENCHMARK(BM_OpenThroughWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

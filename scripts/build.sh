@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds Sorvin into build/ (build-sanitize/ with --sanitize,
-# build-release/ with --release). Warnings are errors here.
+# build-release/ with --release, build-tsan/ with --tsan: the editing engine and
+# its tests under ThreadSanitizer). Warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,10 @@ case "${1:-}" in
   --sanitize)
     dir=build-sanitize
     flags+=(-DSORVIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+    ;;
+  --tsan)
+    dir=build-tsan
+    flags+=(-DSORVIN_TSAN=ON)
     ;;
   --release)
     dir=build-release

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test; prints CTest's summary.
-# Usage: scripts/test.sh [--sanitize]
+# Usage: scripts/test.sh [--sanitize | --tsan]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh

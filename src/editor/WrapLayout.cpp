@@ -60,7 +60,7 @@ bool rewrapFrom(Partitioning& table, LineReader& line, const LineBreakRules& rul
                 std::ptrdiff_t row, std::ptrdiff_t syncFrom, const std::stop_token& stop = {}) {
     const std::ptrdiff_t size = line.size();
     for (;;) {
-        if (row % 4096 == 0 && stop.stop_requested())
+        if (row % 256 == 0 && stop.stop_requested())
             return false;
         const std::ptrdiff_t pos = table.start(row);
         bool filled = false;
@@ -185,7 +185,7 @@ bool WrapLayout::wrapAll(const TextBuffer& buffer, const LineBreakRules& rules, 
     std::ptrdiff_t chunkTo = 0;
     std::int32_t row = 0;
     for (std::ptrdiff_t s = 0; s < slots; ++s) {
-        if (s % 4096 == 0 && stop.stop_requested())
+        if (s % 256 == 0 && stop.stop_requested())
             return false;
         out.firstRows.push_back(row);
         const std::ptrdiff_t from = buffer.lineStart(s);

@@ -794,3 +794,42 @@ TEST_F(TEditorTest, PaintsTheSelectionAndTheHit) {
 
 } // namespace
 } // namespace sorvin
+
+namespace sorvin {
+namespace {
+
+// A new width on a large text: the screen is wrapped at once and stays on the
+// text it showed; the rest arrives from the worker without moving that text.
+TEST_F(TEditorTest, ANewWidthOnALargeTextKeepsTheScreenWhileTheRestIsRewrapped) {
+    std::string text;
+    for (int i = 0; text.size() < 3 * static_cast<std::size_t>(WrapLayout::kBackgroundRebuildFrom);
+         ++i)
+        text += std::to_string(i) + std::string(static_cast<std::size_t>(i % 211), 'x') + "\r\n";
+    editor.Lines().load(text);
+    editor.SettleRows();
+    editor.SetWrapByte(60);
+    editor.SettleRows();
+    const std::ptrdiff_t line = editor.Lines().lineCount() / 2;
+    editor.ScrollRows(-static_cast<int>(editor.LineToRow(line))); // that line at the top
+    ASSERT_EQ(editor.RowToLine(editor.TopRow()), line);
+    const std::ptrdiff_t topOffset = editor.RowOffset(editor.TopRow());
+
+    QSignalSpy rowsChanged(&editor, &TEditor::RowsChanged);
+    editor.SetWrapByte(23);
+    EXPECT_TRUE(editor.Layout().rowsEstimated());
+    EXPECT_EQ(editor.RowOffset(editor.TopRow()), topOffset);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.Layout().rowsEstimated(), 20000);
+    EXPECT_EQ(editor.RowOffset(editor.TopRow()), topOffset);
+    EXPECT_GE(rowsChanged.count(), 1);
+
+    TextBuffer copy;
+    copy.load(text);
+    WrapLayout fresh(copy);
+    fresh.setBackgroundRebuildFrom(copy.length() + 1);
+    fresh.setWrapByte(23);
+    EXPECT_EQ(editor.RowCount(), fresh.rowCount());
+    EXPECT_EQ(editor.TopRow(), fresh.lineToRow(line));
+}
+
+} // namespace
+} // namespace sorvin
