@@ -40,9 +40,13 @@ public:
     }
 
     std::ptrdiff_t size() const { return m_length; }
+    std::ptrdiff_t capacity() const { return m_capacity; }
     bool empty() const { return m_length == 0; }
 
     T at(std::ptrdiff_t i) const { return i < m_gapStart ? m_body[i] : m_body[i + gapLength()]; }
+    const T& cref(std::ptrdiff_t i) const {
+        return i < m_gapStart ? m_body[i] : m_body[i + gapLength()];
+    }
     T& ref(std::ptrdiff_t i) { return i < m_gapStart ? m_body[i] : m_body[i + gapLength()]; }
 
     void clear() {
