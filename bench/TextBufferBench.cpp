@@ -49,7 +49,13 @@ void BM_AllocateAndRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
-// Load a file and build the row index at width 80.
+// The rows of a large text are wrapped in the background: this waits for them.
+void settleRows(WrapLayout& layout) {
+    layout.finishRebuild();
+    layout.adoptRebuiltRows();
+}
+
+// Load a file and build the whole row index at width 80.
 void BM_LoadAndWrap(benchmark::State& state) {
     const std::string path = bench::corpusFile(corpusName(static_cast<int>(state.range(0))));
     const std::size_t size = fileSize(path);
@@ -57,9 +63,25 @@ void BM_LoadAndWrap(benchmark::State& state) {
         TextBuffer buffer;
         WrapLayout layout(buffer);
         buffer.loadFile(path);
+        settleRows(layout);
         benchmark::DoNotOptimize(layout.rowCount());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+// A new width on a loaded text until the worker's rows are adopted: how long row
+// numbers far from the screen stay estimates.
+void BM_RewrapInTheBackground(benchmark::State& state) {
+    TextBuffer buffer;
+    WrapLayout layout(buffer);
+    buffer.loadFile(bench::corpusFile(corpusName(static_cast<int>(state.range(0)))));
+    settleRows(layout);
+    int n = 0;
+    for (auto _ : state) {
+        layout.setWrapByte(n++ % 2 == 0 ? 72 : 80);
+        settleRows(layout);
+    }
+    benchmark::DoNotOptimize(layout.rowCount());
 }
 
 // Resident memory after the load, as a multiple of the file size.
@@ -70,6 +92,7 @@ void BM_ResidentAfterLoad(benchmark::State& state) {
     TextBuffer buffer;
     WrapLayout layout(buffer);
     buffer.loadFile(path);
+    settleRows(layout);
     const long after = sorvin::bench::residentKiB();
     for (auto _ : state)
         benchmark::DoNotOptimize(layout.rowCount());
@@ -91,6 +114,7 @@ void BM_EditInTheMiddle(benchmark::State& state) {
         buffer = new TextBuffer;
         layout = new WrapLayout(*buffer);
         buffer->loadFile(bench::corpusFile(corpusName(static_cast<int>(state.range(0)))));
+        settleRows(*layout);
         loaded = static_cast<int>(state.range(0));
     }
     const std::ptrdiff_t middle = layout->clampOffset(buffer->length() / 2);
@@ -106,6 +130,7 @@ void BM_EditInTheMiddle(benchmark::State& state) {
 
 BENCHMARK(BM_AllocateAndRead)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadAndWrap)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RewrapInTheBackground)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ResidentAfterLoad)->Arg(2)->Iterations(1);
 BENCHMARK(BM_EditInTheMiddle)
     ->Arg(0)

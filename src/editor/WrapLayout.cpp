@@ -248,7 +248,19 @@ void WrapLayout::relayout(bool newText) {
     // Otherwise the rows at the old width are the estimate: what is above the
     // screen keeps its row numbers, so the screen stays where it was.
     m_estimated = true;
-    startRebuild();
+    requestRebuild();
+}
+
+void WrapLayout::requestRebuild() {
+    if (m_schedule)
+        m_schedule();
+    else
+        startRebuild();
+}
+
+void WrapLayout::startScheduledRebuild() {
+    if (m_estimated && !m_worker.joinable())
+        startRebuild();
 }
 
 void WrapLayout::startRebuild() {
@@ -273,6 +285,7 @@ void WrapLayout::stopRebuild() {
 }
 
 void WrapLayout::finishRebuild() {
+    startScheduledRebuild();
     if (m_worker.joinable())
         m_worker.join();
 }
@@ -290,7 +303,8 @@ bool WrapLayout::adoptRebuiltRows() {
     }
     if (!rows)
         return false;
-    finishRebuild(); // it is only returning
+    if (m_worker.joinable())
+        m_worker.join(); // it is only returning
     m_rows.assign(rows->firstRows.data(), static_cast<std::ptrdiff_t>(rows->firstRows.size()));
     m_rowTables = std::move(rows->tables);
     m_estimated = false;
@@ -350,7 +364,7 @@ void WrapLayout::textChanged(const TextChange& change) {
     for (std::ptrdiff_t s = line; s <= line + change.linesInserted; ++s)
         edited.push_back(s);
     m_settledSlots.insert(first, edited.begin(), edited.end());
-    startRebuild();
+    requestRebuild();
 }
 
 void WrapLayout::rewrapChange(const TextChange& change) {

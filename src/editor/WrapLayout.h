@@ -80,6 +80,11 @@ public:
     bool rowsEstimated() const { return m_estimated; }
     // Called on the worker thread when its rows are ready to adopt.
     void setRowsReadyCallback(std::function<void()> callback);
+    // With a scheduler, a re-wrap is not started at once but asked for through it,
+    // and starts when the owner calls startScheduledRebuild(): a burst of edits
+    // then starts one worker, not one for each edit.
+    void setRebuildScheduler(std::function<void()> schedule) { m_schedule = std::move(schedule); }
+    void startScheduledRebuild();
     // Takes the worker's rows when they are ready; true when the rows changed.
     bool adoptRebuiltRows();
     // Blocks until the worker has finished (its rows then wait for adoptRebuiltRows()).
@@ -132,6 +137,7 @@ private:
     // Re-wraps everything after a change of the rules or of the whole text.
     void relayout(bool newText);
     void startRebuild();
+    void requestRebuild();
     void stopRebuild();
     // Bytes of line `slot` from text offset `from` to a little past `to`.
     std::string_view textFrom(std::ptrdiff_t slot, std::ptrdiff_t from, std::ptrdiff_t to) const;
@@ -161,6 +167,7 @@ private:
     std::mutex m_resultMutex; // guards m_result and m_rowsReady
     std::unique_ptr<RebuiltRows> m_result;
     std::function<void()> m_rowsReady;
+    std::function<void()> m_schedule;
 
     // Row starts of a few recently used wrapped lines; cleared by every change.
     struct CachedLine {

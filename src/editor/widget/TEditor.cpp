@@ -134,9 +134,16 @@ TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     updateScrollRanges();
     m_layout.setRowsReadyCallback(
         [this] { QMetaObject::invokeMethod(this, &TEditor::rowsRebuilt, Qt::QueuedConnection); });
+    // The background re-wrap starts once the events at hand are through: a burst
+    // of edits or of resizes then starts it once.
+    m_rebuildTimer.setSingleShot(true);
+    m_rebuildTimer.setInterval(0);
+    connect(&m_rebuildTimer, &QTimer::timeout, this, [this] { m_layout.startScheduledRebuild(); });
+    m_layout.setRebuildScheduler([this] { m_rebuildTimer.start(); });
 }
 
 TEditor::~TEditor() {
+    m_layout.setRebuildScheduler({});
     m_layout.setRowsReadyCallback({});
     m_buffer.removeListener(this);
 }

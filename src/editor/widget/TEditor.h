@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRawFont>
+#include <QTimer>
 
 #include <cstdint>
 #include <string>
@@ -309,6 +310,7 @@ private:
 
     TextBuffer m_buffer;
     WrapLayout m_layout{m_buffer};
+    QTimer m_rebuildTimer;
     Highlighter m_highlighter;
     bool m_readOnly = false;
     TScrollStyle m_scrollBars = TScrollStyle::ssNone;
