@@ -61,7 +61,8 @@ void BM_OpenThroughWindow(benchmark::State& state) {
     state.counters["rss_MiB"] = static_cast<double>(sorvin::bench::residentKiB()) / 1024.0;
 }
 
-// Arg 0: an empty text; 1: the 100 MB corpus, its rows all exact before the resize.
+// Arg 0: an empty text; 1: the 100 MB corpus, its rows all exact before the
+// resize; 2: the corpus's first 64 KB, which fills the pane as the corpus does.
 void BM_ResizeWindow(benchmark::State& state) {
     ShownWindow window;
     sorvin::TForm1* form = window.form.get();
@@ -70,6 +71,9 @@ void BM_ResizeWindow(benchmark::State& state) {
         form->Editor1->Lines().loadFile(sorvin::bench::corpusFile("100mb.txt"));
         form->Editor1->SetSelStart(form->Editor1->TextLength() / 3);
         form->Editor1->ScrollCaretIntoView();
+    } else if (state.range(0) == 2) {
+        form->Editor1->Lines().load(
+            sorvin::bench::readCorpus("100mb.txt").substr(0, std::size_t(64) << 10));
     }
     QApplication::processEvents();
     form->Editor1->SettleRows();
@@ -90,6 +94,7 @@ void BM_ResizeWindow(benchmark::State& state) {
 BENCHMARK(BM_OpenThroughWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeWindow)
     ->Arg(0)
+    ->Arg(2)
     ->Arg(1)
     ->UseManualTime()
     ->Iterations(40)

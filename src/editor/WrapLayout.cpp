@@ -244,6 +244,10 @@ void WrapLayout::relayout(bool newText) {
         }
         firstRows.push_back(row);
         m_rows.assign(firstRows.data(), static_cast<std::ptrdiff_t>(firstRows.size()));
+        if (!m_wordWrap) {
+            m_estimated = false; // a row a line: nothing to estimate
+            return;
+        }
     }
     // Otherwise the rows at the old width are the estimate: what is above the
     // screen keeps its row numbers, so the screen stays where it was.

@@ -459,4 +459,10 @@ TEST(WrapLayoutRebuild, ALargeTextLoadsWithEstimatedRows) {
     b.load("short");
     EXPECT_FALSE(layout.rowsEstimated());
     EXPECT_EQ(layout.rowCount(), 1);
+    // Without wrapping a line is a row: a large text has nothing to estimate.
+    layout.setWordWrap(false);
+    b.load(text);
+    EXPECT_FALSE(layout.rowsEstimated());
+    EXPECT_EQ(layout.rowCount(), 300);
+    EXPECT_EQ(layout.rowOffset(299), b.lineStart(299));
 }
