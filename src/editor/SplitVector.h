@@ -98,10 +98,15 @@ public:
             sink(m_body + m_gapStart + gapLength(), m_length - m_gapStart);
     }
 
+    // Whether the gap lies inside [pos, pos + count), so rangePointer() must move it.
+    bool gapInside(std::ptrdiff_t pos, std::ptrdiff_t count) const {
+        return pos < m_gapStart && pos + count > m_gapStart;
+    }
+
     // A contiguous pointer to [pos, pos + count), moving the gap out of the way
     // when it lies inside the range.
     const T* rangePointer(std::ptrdiff_t pos, std::ptrdiff_t count) {
-        if (pos < m_gapStart && pos + count > m_gapStart)
+        if (gapInside(pos, count))
             moveGap(pos + count);
         if (m_body == nullptr)
             return nullptr;

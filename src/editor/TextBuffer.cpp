@@ -144,8 +144,11 @@ std::string_view TextBuffer::lineView(std::ptrdiff_t i) const {
 std::string_view TextBuffer::rangeView(std::ptrdiff_t from, std::ptrdiff_t to) const {
     if (to <= from)
         return {};
+    const std::size_t size = static_cast<std::size_t>(to - from);
+    if (!m_text.gapInside(from, to - from))
+        return {m_text.rangePointer(from, to - from), size}; // only reads
     const std::lock_guard lock(m_gapMutex);
-    return {m_text.rangePointer(from, to - from), static_cast<std::size_t>(to - from)};
+    return {m_text.rangePointer(from, to - from), size};
 }
 
 void TextBuffer::copyRange(std::ptrdiff_t from, std::ptrdiff_t to, char* out) const {

@@ -158,8 +158,8 @@ private:
     void announceChange();
 
     mutable SplitVector<char> m_text;
-    // Views move the store's gap even though they only read: that move and
-    // copyRange() exclude each other.
+    // A view across the store's gap moves the gap though it only reads: that move
+    // and copyRange() exclude each other.
     mutable std::mutex m_gapMutex;
     Partitioning m_lines;
     bool m_modified = false;

@@ -6,6 +6,9 @@
 #include <optional>
 #include <utility>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace sorvin {
 
 namespace {
@@ -269,6 +272,9 @@ void WrapLayout::startScheduledRebuild() {
 
 void WrapLayout::startRebuild() {
     m_worker = std::jthread([this, rules = m_rules, wordWrap = m_wordWrap](std::stop_token stop) {
+        // Background work: the window's own threads (Qt paints with a pool of
+        // them) come first, so a resize paints as fast as with a small text.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
         auto rows = std::make_unique<RebuiltRows>();
         if (!wrapAll(m_buffer, rules, wordWrap, stop, *rows))
             return;
