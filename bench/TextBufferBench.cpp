@@ -78,7 +78,7 @@ void BM_RewrapInTheBackground(benchmark::State& state) {
     settleRows(layout);
     int n = 0;
     for (auto _ : state) {
-        layout.setWrapByte(n++ % 2 == 0 ? 72 : 80);
+        layout.setWrapByte(n++ % 2 == 0 ? 150 : 154);
         settleRows(layout);
     }
     benchmark::DoNotOptimize(layout.rowCount());

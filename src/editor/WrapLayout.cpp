@@ -172,12 +172,13 @@ Partitioning WrapLayout::tableOf(std::string_view line) const {
 bool WrapLayout::wrapAll(const TextBuffer& buffer, const LineBreakRules& rules, bool wordWrap,
                          const std::stop_token& stop, RebuiltRows& out) {
     const std::ptrdiff_t slots = buffer.slotCount();
-    out.firstRows.clear();
-    out.firstRows.reserve(static_cast<std::size_t>(slots) + 1);
+    std::vector<std::int32_t> firstRows;
+    firstRows.reserve(static_cast<std::size_t>(slots) + 1);
     out.tables.clear();
     if (!wordWrap) {
         for (std::ptrdiff_t s = 0; s <= slots; ++s)
-            out.firstRows.push_back(static_cast<std::int32_t>(s));
+            firstRows.push_back(static_cast<std::int32_t>(s));
+        out.rows.assign(firstRows.data(), static_cast<std::ptrdiff_t>(firstRows.size()));
         return true;
     }
     // Short lines are read in chunks copied out of the buffer, never viewed: the
@@ -190,7 +191,7 @@ bool WrapLayout::wrapAll(const TextBuffer& buffer, const LineBreakRules& rules, 
     for (std::ptrdiff_t s = 0; s < slots; ++s) {
         if (s % 256 == 0 && stop.stop_requested())
             return false;
-        out.firstRows.push_back(row);
+        firstRows.push_back(row);
         const std::ptrdiff_t from = buffer.lineStart(s);
         const std::ptrdiff_t to = buffer.lineEnd(s);
         if (to - from > kRowTableBytes) {
@@ -214,7 +215,9 @@ bool WrapLayout::wrapAll(const TextBuffer& buffer, const LineBreakRules& rules, 
                                            static_cast<std::size_t>(to - from)),
             rules));
     }
-    out.firstRows.push_back(row);
+    firstRows.push_back(row);
+    // The index is made here, so that taking it is no work for the caller.
+    out.rows.assign(firstRows.data(), static_cast<std::ptrdiff_t>(firstRows.size()));
     return true;
 }
 
@@ -226,7 +229,7 @@ void WrapLayout::relayout(bool newText) {
     if (m_buffer.length() < m_backgroundFrom) {
         RebuiltRows rows;
         wrapAll(m_buffer, m_rules, m_wordWrap, {}, rows);
-        m_rows.assign(rows.firstRows.data(), static_cast<std::ptrdiff_t>(rows.firstRows.size()));
+        m_rows = std::move(rows.rows);
         m_rowTables = std::move(rows.tables);
         m_estimated = false;
         return;
@@ -315,7 +318,7 @@ bool WrapLayout::adoptRebuiltRows() {
         return false;
     if (m_worker.joinable())
         m_worker.join(); // it is only returning
-    m_rows.assign(rows->firstRows.data(), static_cast<std::ptrdiff_t>(rows->firstRows.size()));
+    m_rows = std::move(rows->rows);
     m_rowTables = std::move(rows->tables);
     m_estimated = false;
     m_settledSlots.clear();

@@ -124,7 +124,7 @@ private:
 
     // Rows of every line as the worker computes them.
     struct RebuiltRows {
-        std::vector<std::int32_t> firstRows; // per line slot, then the total
+        Partitioning rows; // partition = line slot, positions = rows
         std::map<std::ptrdiff_t, Partitioning> tables;
     };
     static bool wrapAll(const TextBuffer& buffer, const LineBreakRules& rules, bool wordWrap,

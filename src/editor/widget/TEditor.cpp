@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -335,6 +336,10 @@ void TEditor::caretChanged() {
     if (QGuiApplication::inputMethod())
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition |
                                                Qt::ImAnchorPosition | Qt::ImSurroundingText);
+    reportCaret();
+}
+
+void TEditor::reportCaret() {
     const CaretPos now = caretPos();
     if (now.row != m_lastReported.row || now.column != m_lastReported.column ||
         m_caret != m_lastReportedOffset) {
@@ -617,9 +622,14 @@ void TEditor::rowsRebuilt() {
     if (!m_layout.adoptRebuiltRows())
         return;
     updateScrollRanges();
-    if (top >= 0)
-        setTopRow(m_layout.positionOf(top).row);
-    caretChanged();
+    if (top >= 0) {
+        // The same text stays at the top and every row on screen was exact
+        // already: only the row numbers change, and nothing needs painting again.
+        QScrollBar* v = verticalScrollBar();
+        const QSignalBlocker quiet(v);
+        v->setValue(static_cast<int>(m_layout.positionOf(top).row));
+    }
+    reportCaret();
 }
 
 void TEditor::SettleRows() {

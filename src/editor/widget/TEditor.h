@@ -238,6 +238,8 @@ private:
     void textReset() override;
     // Takes the rows re-wrapped in the background, keeping the screen's text in place.
     void rowsRebuilt();
+    // Tells the caret's row, column or offset when one of them changed.
+    void reportCaret();
     void textChanged(const TextChange& change) override;
 
     struct CaretPos {
