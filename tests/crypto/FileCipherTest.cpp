@@ -720,9 +720,18 @@ TEST_F(FileCipherTest, AKilledConversionLeavesOneWholeCopyAndNothingElse) {
             ::usleep(static_cast<useconds_t>(delayMs) * 1000);
             conversion.kill();
             interrupted += conversion.wait() < 0;
-            const std::string content = readFile(path);
-            EXPECT_TRUE(content == plain || content == encrypted);
             EXPECT_EQ(names(), Names{"notes.sv"});
+            const std::string content = readFile(path);
+            if (content == plain || content == encrypted)
+                continue;
+            // An encryption that finished first: a fresh salt makes other bytes,
+            // but they must hold the whole text.
+            ASSERT_TRUE(encrypting) << "neither form";
+            const std::string copy = at("finished.sv");
+            writeFile(copy, content);
+            EXPECT_EQ(DecryptFileInPlace(copy, "pw", false), kDecryptDone);
+            EXPECT_TRUE(readFile(copy) == plain);
+            ::unlink(copy.c_str());
         }
     }
     EXPECT_GT(interrupted, 0);
