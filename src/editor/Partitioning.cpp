@@ -85,6 +85,19 @@ std::ptrdiff_t Partitioning::start(std::ptrdiff_t p) const {
     return baseOf(b) + m_blocks.cref(b).offsets[p - firstOf(b)];
 }
 
+void Partitioning::copyStarts(std::ptrdiff_t p, std::ptrdiff_t count, std::int32_t* out) const {
+    if (count <= 0)
+        return;
+    std::ptrdiff_t b = blockOf(p);
+    std::int32_t k = static_cast<std::int32_t>(p - firstOf(b));
+    for (; count > 0; ++b, k = 0) {
+        const Block& block = m_blocks.cref(b);
+        const auto base = static_cast<std::int32_t>(baseOf(b));
+        for (; k < block.count && count > 0; ++k, --count)
+            *out++ = base + block.offsets[k];
+    }
+}
+
 std::ptrdiff_t Partitioning::partitionFromPosition(std::ptrdiff_t pos) const {
     if (pos >= m_total)
         return partitions() - 1;

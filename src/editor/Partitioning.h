@@ -25,6 +25,8 @@ public:
     std::ptrdiff_t partitions() const { return m_count - 1; }
     std::ptrdiff_t total() const { return m_total; }
     std::ptrdiff_t start(std::ptrdiff_t p) const;
+    // Copies starts p .. p + count - 1 to `out`, block by block.
+    void copyStarts(std::ptrdiff_t p, std::ptrdiff_t count, std::int32_t* out) const;
 
     // One empty partition over [0, total].
     void reset(std::ptrdiff_t total);

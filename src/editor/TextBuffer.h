@@ -3,6 +3,7 @@
 #include "editor/Partitioning.h"
 #include "editor/SplitVector.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -71,6 +72,26 @@ public:
     std::string wholeText() const { return text(0, length()); }
     unsigned char byteAt(std::ptrdiff_t offset) const {
         return static_cast<unsigned char>(m_text.at(offset));
+    }
+    // Calls visit(slot, start, end) for every line slot, in order,
+    // the end being before the line's CR LF, until `visit` returns false. Reads
+    // the line index in runs: a pass over millions of lines costs little more
+    // than the visits. Safe where copyRange() is.
+    template <typename Visit> bool forEachLine(Visit visit) const {
+        constexpr std::ptrdiff_t kRun = 256;
+        std::int32_t starts[kRun + 1];
+        const std::ptrdiff_t slotTotal = slotCount();
+        for (std::ptrdiff_t s = 0; s < slotTotal; s += kRun) {
+            const std::ptrdiff_t n = std::min(kRun, slotTotal - s);
+            m_lines.copyStarts(s, n + 1, starts);
+            for (std::ptrdiff_t i = 0; i < n; ++i) {
+                const std::ptrdiff_t end =
+                    s + i + 1 < slotTotal ? starts[i + 1] - 2 : starts[i + 1];
+                if (!visit(s + i, static_cast<std::ptrdiff_t>(starts[i]), end))
+                    return false;
+            }
+        }
+        return true;
     }
     // Copies [from, to) to `out`. Safe on another thread while this one only reads
     // the text (views included); changes of the text are announced by textChanging().

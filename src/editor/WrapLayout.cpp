@@ -20,8 +20,8 @@ class LineReader {
 public:
     enum class Access { View, Copy };
     LineReader(const TextBuffer& buffer, std::ptrdiff_t slot, Access access = Access::View)
-        : m_buffer(buffer), m_start(buffer.lineStart(slot)),
-          m_size(buffer.lineEnd(slot) - m_start), m_access(access) {}
+        : m_buffer(buffer), m_start(buffer.lineStart(slot)), m_size(buffer.lineEnd(slot) - m_start),
+          m_access(access) {}
 
     std::ptrdiff_t size() const { return m_size; }
 
@@ -188,33 +188,35 @@ bool WrapLayout::wrapAll(const TextBuffer& buffer, const LineBreakRules& rules, 
     std::ptrdiff_t chunkFrom = 0;
     std::ptrdiff_t chunkTo = 0;
     std::int32_t row = 0;
-    for (std::ptrdiff_t s = 0; s < slots; ++s) {
-        if (s % 256 == 0 && stop.stop_requested())
-            return false;
-        firstRows.push_back(row);
-        const std::ptrdiff_t from = buffer.lineStart(s);
-        const std::ptrdiff_t to = buffer.lineEnd(s);
-        if (to - from > kRowTableBytes) {
-            LineReader line(buffer, s, LineReader::Access::Copy);
-            Partitioning table;
-            table.reset(line.size());
-            if (!rewrapFrom(table, line, rules, 0, line.size(), stop))
+    const bool whole =
+        buffer.forEachLine([&](std::ptrdiff_t s, std::ptrdiff_t from, std::ptrdiff_t to) {
+            if (s % 256 == 0 && stop.stop_requested())
                 return false;
-            row += static_cast<std::int32_t>(table.partitions());
-            out.tables.emplace_hint(out.tables.end(), s, std::move(table));
-            continue;
-        }
-        if (to > chunkTo) {
-            chunkFrom = from;
-            chunkTo = std::min(buffer.length(), from + kChunk);
-            chunk.resize(static_cast<std::size_t>(chunkTo - chunkFrom));
-            buffer.copyRange(chunkFrom, chunkTo, chunk.data());
-        }
-        row += static_cast<std::int32_t>(countRows(
-            std::string_view(chunk).substr(static_cast<std::size_t>(from - chunkFrom),
-                                           static_cast<std::size_t>(to - from)),
-            rules));
-    }
+            firstRows.push_back(row);
+            if (to - from > kRowTableBytes) {
+                LineReader line(buffer, s, LineReader::Access::Copy);
+                Partitioning table;
+                table.reset(line.size());
+                if (!rewrapFrom(table, line, rules, 0, line.size(), stop))
+                    return false;
+                row += static_cast<std::int32_t>(table.partitions());
+                out.tables.emplace_hint(out.tables.end(), s, std::move(table));
+                return true;
+            }
+            if (to > chunkTo) {
+                chunkFrom = from;
+                chunkTo = std::min(buffer.length(), from + kChunk);
+                chunk.resize(static_cast<std::size_t>(chunkTo - chunkFrom));
+                buffer.copyRange(chunkFrom, chunkTo, chunk.data());
+            }
+            row += static_cast<std::int32_t>(
+                countRows(std::string_view(chunk).substr(static_cast<std::size_t>(from - chunkFrom),
+                                                         static_cast<std::size_t>(to - from)),
+                          rules));
+            return true;
+        });
+    if (!whole)
+        return false;
     firstRows.push_back(row);
     // The index is made here, so that taking it is no work for the caller.
     out.rows.assign(firstRows.data(), static_cast<std::ptrdiff_t>(firstRows.size()));
@@ -241,13 +243,15 @@ void WrapLayout::relayout(bool newText) {
         std::vector<std::int32_t> firstRows;
         firstRows.reserve(static_cast<std::size_t>(slots) + 1);
         std::int32_t row = 0;
-        for (std::ptrdiff_t s = 0; s < slots; ++s) {
+        m_buffer.forEachLine([&](std::ptrdiff_t, std::ptrdiff_t from, std::ptrdiff_t to) {
             firstRows.push_back(row);
-            const std::ptrdiff_t bytes = m_buffer.lineEnd(s) - m_buffer.lineStart(s);
-            row += m_wordWrap && bytes > m_rules.wrapByte
-                       ? static_cast<std::int32_t>((bytes + m_rules.wrapByte - 1) / m_rules.wrapByte)
-                       : 1;
-        }
+            const std::ptrdiff_t bytes = to - from;
+            row +=
+                m_wordWrap && bytes > m_rules.wrapByte
+                    ? static_cast<std::int32_t>((bytes + m_rules.wrapByte - 1) / m_rules.wrapByte)
+                    : 1;
+            return true;
+        });
         firstRows.push_back(row);
         m_rows.assign(firstRows.data(), static_cast<std::ptrdiff_t>(firstRows.size()));
         if (!m_wordWrap) {

@@ -101,10 +101,11 @@ TEST(Partitioning, AssignedStartsReadBackAndStaySmall) {
     std::mt19937 rng(4);
     std::vector<std::int32_t> starts{0};
     for (int i = 0; i < 1500000; ++i)
-        starts.push_back(starts.back() + (i % 50000 == 7 ? 100000 : 1 + static_cast<int>(rng() % 120)));
+        starts.push_back(starts.back() +
+                         (i % 50000 == 7 ? 100000 : 1 + static_cast<int>(rng() % 120)));
     Partitioning p;
     p.assign(starts.data(), static_cast<std::ptrdiff_t>(starts.size()));
-    ASSERT_EQ(p.partitions(), 1500000 - 0);
+    ASSERT_EQ(p.partitions(), 1500000);
     for (std::size_t i = 0; i < starts.size(); i += 997)
         ASSERT_EQ(p.start(static_cast<std::ptrdiff_t>(i)), starts[i]) << i;
     for (std::size_t i = 1; i < starts.size(); i += 4999)

@@ -225,14 +225,28 @@ void expectSameRowsAsAFreshWrap(const TextBuffer& b, const WrapLayout& layout, i
 // characters and double-byte characters included.
 TEST(WrapLayout, EditsInLongLinesMatchAFullWrap) {
     const std::string kTouten = "\x81\x41"; // 、
-    const std::string pieces[] = {"a",  "bc", kA, kA + kA, kMaru, kTouten, kOpen, kClose,
-                                  kChoon, "\t", "\r\n", "x\r\ny", kA + "\r\n" + kOpen, "(",
-                                  "\xB1", std::string(300, 'w')};
+    const std::string pieces[] = {"a",
+                                  "bc",
+                                  kA,
+                                  kA + kA,
+                                  kMaru,
+                                  kTouten,
+                                  kOpen,
+                                  kClose,
+                                  kChoon,
+                                  "\t",
+                                  "\r\n",
+                                  "x\r\ny",
+                                  kA + "\r\n" + kOpen,
+                                  "(",
+                                  "\xB1",
+                                  std::string(300, 'w')};
     struct Case {
         const char* what;
         int width;
         unsigned seed;
-    } cases[] = {{"width 20", 20, 1}, {"width 24", 24, 2}, {"width 80", 80, 3}, {"width 250", 250, 4}};
+    } cases[] = {
+        {"width 20", 20, 1}, {"width 24", 24, 2}, {"width 80", 80, 3}, {"width 250", 250, 4}};
     for (const auto& c : cases) {
         std::mt19937 rng(c.seed);
         // Two long lines of mixed text between short ones.
