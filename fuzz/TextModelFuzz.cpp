@@ -1,6 +1,8 @@
 // Random edits, undo and redo on the document: the text always equals a plain
 // byte-string model of it, and the display rows kept up to date edit by edit
-// equal a fresh wrap of the same text.
+// equal a fresh wrap of the same text. Half the inputs re-wrap in the background
+// as large texts do: a line read meanwhile is exact, and the rows handed over
+// at the end are those of the fresh wrap.
 #include "FuzzInput.h"
 
 #include "editor/TextBuffer.h"
@@ -48,12 +50,29 @@ void checkRows(const sorvin::WrapLayout& layout, const sorvin::TextBuffer& buffe
     }
 }
 
+// One line's rows, read while others may be estimates, against a wrap of that line.
+void checkLine(const sorvin::WrapLayout& layout, const sorvin::TextBuffer& buffer,
+               std::ptrdiff_t line) {
+    const std::ptrdiff_t first = layout.lineToRow(line);
+    FUZZ_CHECK(layout.rowToLine(first) == line);
+    std::vector<std::int32_t> starts{0};
+    if (layout.wordWrap())
+        sorvin::rowStarts(buffer.lineView(line), layout.rules(), starts);
+    FUZZ_CHECK(layout.lineToRow(line + 1) - first == static_cast<std::ptrdiff_t>(starts.size()));
+    for (std::size_t k = 0; k < starts.size(); ++k)
+        FUZZ_CHECK(layout.rowStart(first + static_cast<std::ptrdiff_t>(k)) ==
+                   buffer.lineStart(line) + starts[k]);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
     sorvin::TextBuffer buffer;
     sorvin::WrapLayout layout(buffer);
+    const bool background = in.byte() & 1;
+    if (background)
+        layout.setBackgroundRebuildFrom(0);
     layout.setWrapByte(20 + static_cast<int>(in.below(40)));
     Model model;
 
@@ -118,6 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(buffer.wholeText() == model.text);
         FUZZ_CHECK(buffer.canUndo() == !model.undo.empty());
         FUZZ_CHECK(buffer.canRedo() == !model.redo.empty());
+        if (background && buffer.lineCount() > 0)
+            checkLine(layout, buffer, static_cast<std::ptrdiff_t>(in.below(
+                                          static_cast<std::size_t>(buffer.lineCount()))));
+    }
+    if (background) {
+        layout.finishRebuild();
+        layout.adoptRebuiltRows();
+        FUZZ_CHECK(!layout.rowsEstimated());
     }
     checkRows(layout, buffer);
     return 0;
