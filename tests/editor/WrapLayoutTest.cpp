@@ -440,13 +440,13 @@ TEST(WrapLayoutRebuild, ChangesDuringTheRebuildRestartIt) {
         // must be exact however the edits before it moved it.
         const std::ptrdiff_t top = b.lineCount() / 2;
         for (std::ptrdiff_t line = top; line < std::min(top + 40, b.lineCount() - 1); ++line) {
-            expectExactLine(b, layout, line, "step " + std::to_string(step));
+            expectExactLine(b, layout, line, std::string("step ") + std::to_string(step));
             if (HasFatalFailure())
                 return;
         }
         if (step % 25 == 24) {
             settle(layout);
-            expectSameRowsAsAFreshWrap(b, layout, width, "step " + std::to_string(step));
+            expectSameRowsAsAFreshWrap(b, layout, width, std::string("step ") + std::to_string(step));
             if (HasFatalFailure())
                 return;
             layout.setWrapByte(width == 20 ? 21 : width - 1); // a new rebuild to disturb
