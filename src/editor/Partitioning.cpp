@@ -67,17 +67,9 @@ std::ptrdiff_t Partitioning::blockOf(std::ptrdiff_t p) const {
             return b;
         }
     }
-    std::ptrdiff_t lower = 0;
-    std::ptrdiff_t upper = blocks() - 1;
-    while (lower < upper) {
-        const std::ptrdiff_t middle = (lower + upper + 1) / 2;
-        if (p < firstOf(middle))
-            upper = middle - 1;
-        else
-            lower = middle;
-    }
-    m_hint.store(lower, std::memory_order_relaxed);
-    return lower;
+    const std::ptrdiff_t b = lastBlockFrom(p, [this](std::ptrdiff_t k) { return firstOf(k); });
+    m_hint.store(b, std::memory_order_relaxed);
+    return b;
 }
 
 std::ptrdiff_t Partitioning::start(std::ptrdiff_t p) const {
@@ -103,15 +95,7 @@ std::ptrdiff_t Partitioning::partitionFromPosition(std::ptrdiff_t pos) const {
         return partitions() - 1;
     if (pos < 0)
         return 0;
-    std::ptrdiff_t lower = 0;
-    std::ptrdiff_t upper = blocks() - 1;
-    while (lower < upper) {
-        const std::ptrdiff_t middle = (lower + upper + 1) / 2;
-        if (pos < baseOf(middle))
-            upper = middle - 1;
-        else
-            lower = middle;
-    }
+    const std::ptrdiff_t lower = lastBlockFrom(pos, [this](std::ptrdiff_t k) { return baseOf(k); });
     const Block& block = m_blocks.cref(lower);
     const std::ptrdiff_t within = pos - baseOf(lower);
     std::int32_t k = 0;

@@ -67,6 +67,19 @@ private:
         return m_blocks.cref(b).base + (stepped(b) ? m_stepPos : 0);
     }
     std::ptrdiff_t blockOf(std::ptrdiff_t p) const;
+    // The last block whose `from` (its first index, or its base) is at or before `value`.
+    template <typename From> std::ptrdiff_t lastBlockFrom(std::ptrdiff_t value, From from) const {
+        std::ptrdiff_t lower = 0;
+        std::ptrdiff_t upper = blocks() - 1;
+        while (lower < upper) {
+            const std::ptrdiff_t middle = (lower + upper + 1) / 2;
+            if (value < from(middle))
+                upper = middle - 1;
+            else
+                lower = middle;
+        }
+        return lower;
+    }
 
     // Blocks after `b` move by `index` starts and `pos` positions.
     void shiftAfter(std::ptrdiff_t b, std::int32_t index, std::int32_t pos);
