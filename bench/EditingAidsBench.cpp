@@ -7,19 +7,18 @@
 // - the jump to the end of the text and the first paint of the pane there.
 #include "support/Corpus.h"
 #include "support/QtBenchmarkMain.h"
+#include "support/ShownWindow.h"
+#include "support/Timing.h"
 
 #include "app/FindDialog.h"
 #include "app/MEdit.h"
-#include "app/ScriptedUserDialogs.h"
 #include "editor/widget/TEditor.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -39,28 +38,19 @@ const char* const kWords[] = {
 };
 const char* const kTypedWords[] = {"needlework", "存在しない", "ソルヴィン"};
 
-struct Window {
-    QTemporaryDir folder;
-    sorvin::ScriptedUserDialogs dialogs;
-    std::unique_ptr<sorvin::TForm1> form;
+// The main window with the corpus and, 64 KiB before its end, a line holding
+// the search words.
+struct Window : sorvin::bench::ShownWindow {
     std::ptrdiff_t nearEnd = 0; // where the words stand
 };
 
 std::unique_ptr<Window> g_window;
 
-// The main window at full-HD size with the corpus and, 64 KiB before its end, a
-// line holding the search words.
 Window& window() {
     if (!g_window) {
         g_window = std::make_unique<Window>();
-        sorvin::FormEnvironment env;
-        env.executablePath = g_window->folder.path() + QStringLiteral("/Sorvin");
-        env.clock = [] { return QDateTime::currentDateTime(); };
-        env.workArea = [] { return QRect(0, 0, 1920, 1080); };
-        g_window->form = std::make_unique<sorvin::TForm1>(g_window->dialogs, env);
         sorvin::TForm1& form = *g_window->form;
         form.resize(1920, 1080);
-        form.show();
         sorvin::TextBuffer& lines = form.Editor1->Lines();
         lines.loadFile(sorvin::bench::corpusFile("100mb.txt"));
         const std::ptrdiff_t lineNearEnd = lines.lineOfOffset(lines.length() - 65536);
@@ -73,10 +63,7 @@ Window& window() {
     return *g_window;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using sorvin::bench::median;
 
 void BM_FindNextNearTheEnd(benchmark::State& state) {
     Window& w = window();

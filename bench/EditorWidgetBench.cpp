@@ -5,6 +5,7 @@
 // rendered offscreen into an image.
 #include "support/Corpus.h"
 #include "support/QtBenchmarkMain.h"
+#include "support/Timing.h"
 
 #include "editor/widget/TEditor.h"
 
@@ -14,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -59,10 +59,7 @@ void paint(sorvin::TEditor& editor) {
     editor.viewport()->render(&frame());
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using sorvin::bench::median;
 
 void BM_LoadToFirstFrame(benchmark::State& state) {
     const std::string path = sorvin::bench::corpusFile("100mb.txt");
@@ -76,8 +73,9 @@ void BM_LoadToFirstFrame(benchmark::State& state) {
     }
 }
 
-void BM_KeystrokeInTheMiddle(benchmark::State& state) {
-    sorvin::TEditor& editor = loadedEditor();
+// One keystroke a round in the middle of the text, with the repaint of the pane;
+// typing and rubbing out in turn keep the text as it was.
+void measureKeystrokes(benchmark::State& state, sorvin::TEditor& editor) {
     editor.SetSelStart(editor.TextLength() / 2);
     editor.ScrollCaretIntoView();
     paint(editor);
@@ -85,7 +83,6 @@ void BM_KeystrokeInTheMiddle(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        // Typing and rubbing out in turn keeps the text as it was.
         const bool typing = n++ % 2 == 0;
         QKeyEvent press(QEvent::KeyPress, typing ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
                         typing ? QStringLiteral("a") : QString());
@@ -98,27 +95,16 @@ void BM_KeystrokeInTheMiddle(benchmark::State& state) {
     state.counters["median_ms"] = median(times);
 }
 
+void BM_KeystrokeInTheMiddle(benchmark::State& state) {
+    measureKeystrokes(state, loadedEditor());
+}
+
 // The same keystroke in the middle of one line of 10 MB.
 void BM_KeystrokeInTheLongLine(benchmark::State& state) {
     auto editor = makeEditor();
     editor->Lines().loadFile(sorvin::bench::corpusFile("line10mb.txt"));
-    editor->SetSelStart(editor->TextLength() / 2);
-    editor->ScrollCaretIntoView();
-    paint(*editor);
-    std::vector<double> times;
-    int n = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const bool typing = n++ % 2 == 0;
-        QKeyEvent press(QEvent::KeyPress, typing ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
-                        typing ? QStringLiteral("a") : QString());
-        QApplication::sendEvent(editor.get(), &press);
-        paint(*editor);
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(s);
-        times.push_back(s * 1000);
-    }
-    state.counters["median_ms"] = median(times);
+    editor->SettleRows();
+    measureKeystrokes(state, *editor);
 }
 
 // A resize as the window makes it: the pane changes size, the wrap width follows

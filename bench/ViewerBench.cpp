@@ -7,23 +7,21 @@
 // CPU time, which other processes do not inflate.
 #include "support/Corpus.h"
 #include "support/QtBenchmarkMain.h"
+#include "support/ShownWindow.h"
+#include "support/Timing.h"
 
 #include "app/MEdit.h"
-#include "app/ScriptedUserDialogs.h"
 #include "editor/widget/TEditor.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -31,25 +29,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Window {
-    QTemporaryDir folder;
-    sorvin::ScriptedUserDialogs dialogs;
-    std::unique_ptr<sorvin::TForm1> form;
-};
-
-std::unique_ptr<Window> g_window;
-
 // The main window at its design size with the corpus loaded, shown.
+std::unique_ptr<sorvin::bench::ShownWindow> g_window;
+
 sorvin::TForm1& windowWith100Mb() {
     if (!g_window) {
-        g_window = std::make_unique<Window>();
-        sorvin::FormEnvironment env;
-        env.executablePath = g_window->folder.path() + QStringLiteral("/Sorvin");
-        env.clock = [] { return QDateTime::currentDateTime(); };
-        env.workArea = [] { return QRect(0, 0, 1920, 1080); };
-        g_window->form = std::make_unique<sorvin::TForm1>(g_window->dialogs, env);
-        g_window->form->show();
-        QApplication::processEvents();
+        g_window = std::make_unique<sorvin::bench::ShownWindow>();
         g_window->form->Editor1->Lines().loadFile(sorvin::bench::corpusFile("100mb.txt"));
         QApplication::processEvents();
     }
@@ -64,16 +49,8 @@ void paintPane(sorvin::TForm1& form) {
     pane->render(&image);
 }
 
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using sorvin::bench::median;
+using sorvin::bench::threadCpuSeconds;
 
 // Notes when the pane has finished painting itself with nodes in it.
 class FilledPanePainted : public QObject {

@@ -4,15 +4,14 @@
 // resized, to its first whole frame, with an empty text and with the corpus.
 #include "support/Corpus.h"
 #include "support/QtBenchmarkMain.h"
+#include "support/ShownWindow.h"
 
-#include "app/FormEnvironment.h"
 #include "app/MEdit.h"
 #include "app/ScriptedUserDialogs.h"
 #include "editor/widget/TEditor.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -25,23 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The main window as the program shows it, its settings in a folder of its own.
-struct ShownWindow {
-    QTemporaryDir folder;
-    sorvin::FormEnvironment environment;
-    sorvin::ScriptedUserDialogs dialogs;
-    std::unique_ptr<sorvin::TForm1> form;
-
-    ShownWindow() {
-        environment.executablePath = folder.path() + QStringLiteral("/Sorvin");
-        environment.clock = [] { return QDateTime::currentDateTime(); };
-        environment.workArea = [] { return QRect(0, 0, 1920, 1080); };
-        form = std::make_unique<sorvin::TForm1>(dialogs, environment);
-        form->show();
-        QApplication::processEvents();
-    }
-    ~ShownWindow() { form->Editor1->SetModified(false); }
-};
+using sorvin::bench::ShownWindow;
 
 void BM_OpenThroughWindow(benchmark::State& state) {
     const QString path = QString::fromStdString(sorvin::bench::corpusFile("100mb.txt"));
