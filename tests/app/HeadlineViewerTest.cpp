@@ -1,6 +1,7 @@
 // The headline viewer as the user meets it: menus, toolbar, shortcut, the pane's
 // mouse clicks and context menu, on the real main window.
 #include "AppTestSupport.h"
+#include "../viewer/JoinLines.h"
 
 #include "app/SjisText.h"
 #include "editor/widget/TEditor.h"
@@ -23,15 +24,7 @@ namespace {
 using test::ProgramFolder;
 using Kind = ScriptedUserDialogs::Kind;
 
-std::string joinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += "\r\n";
-        text += lines[i];
-    }
-    return text;
-}
+using test::joinLines;
 
 std::vector<std::string> documentLines(const TEditor& e) {
     std::vector<std::string> lines;

@@ -1,4 +1,5 @@
 #include "crypto/EncryptedFile.h"
+#include "CipherSamples.h"
 
 #include "../settings/TempFolder.h"
 #include "../support/FailingFileOps.h"
@@ -20,24 +21,8 @@ using test::writeBytes;
 
 constexpr std::uint32_t kStamp = 0x58A54C23; // 2024-05-05 09:33:06
 
-// Deterministic bytes of every value, line ends included.
-std::string sampleBytes(std::size_t size) {
-    std::string s(size, '\0');
-    std::uint32_t x = 12345;
-    for (char& c : s) {
-        x = x * 1664525u + 1013904223u;
-        c = static_cast<char>(x >> 24);
-    }
-    return s;
-}
-
-// The body as the format defines it, computed byte by byte.
-std::string expectedBody(std::string_view plain, std::string_view password) {
-    std::string body(plain);
-    for (std::size_t k = 0; k < body.size(); ++k)
-        body[k] = static_cast<char>(body[k] ^ password[(k % 1024) % password.size()]);
-    return body;
-}
+using test::expectedBody;
+using test::sampleBytes;
 
 std::uint32_t stampOf(std::string_view file) {
     std::uint32_t stamp = 0;

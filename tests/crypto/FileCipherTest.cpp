@@ -1,4 +1,5 @@
 #include "crypto/FileCipher.h"
+#include "CipherSamples.h"
 #include "LocalTime.h"
 
 #include "../support/ChildProcess.h"
@@ -39,24 +40,8 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Deterministic bytes of every value, line ends included.
-std::string sampleBytes(std::size_t size, unsigned seed = 1) {
-    std::string s(size, '\0');
-    std::uint32_t x = seed * 2654435761u + 1;
-    for (char& c : s) {
-        x = x * 1664525u + 1013904223u;
-        c = static_cast<char>(x >> 24);
-    }
-    return s;
-}
-
-// The body as the format defines it, computed byte by byte.
-std::string expectedBody(std::string_view plain, std::string_view password) {
-    std::string body(plain);
-    for (std::size_t k = 0; k < body.size(); ++k)
-        body[k] = static_cast<char>(body[k] ^ password[(k % 1024) % password.size()]);
-    return body;
-}
+using test::expectedBody;
+using test::sampleBytes;
 
 void setLastWrite(const std::string& path, std::time_t time) {
     const struct timespec times[2] = {{time, 0}, {time, 0}};

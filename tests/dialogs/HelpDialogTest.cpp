@@ -1,6 +1,7 @@
 // The about and help dialog: its pages, and the signature kept in its memo,
 // stored in the signature file and pasted by the Edit menu.
 #include "AppTestSupport.h"
+#include "../support/ReadOnlyFolder.h"
 
 #include "app/ProgramWindows.h"
 #include "app/SjisText.h"
@@ -14,8 +15,6 @@
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
-
-#include <sys/mount.h>
 
 namespace sorvin {
 namespace {
@@ -254,18 +253,13 @@ TEST_F(HelpDialog, aCharacterWithoutAShiftJisFormIsReportedAndNothingWritten) {
 
 TEST_F(HelpDialog, aFailedRegistrationShowsTheErrorAndLeavesTheOldFileWhole) {
     writeBytes(signatureFile(), "old signature\r\n");
-    // A read-only mount refuses even the superuser, unlike permission bits.
-    const QByteArray native = QFile::encodeName(QDir(program.folder()).absolutePath());
-    if (::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) != 0)
-        GTEST_SKIP() << "cannot bind-mount here";
-    if (::mount(nullptr, native.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
-        0) {
-        ::umount(native.constData());
-        GTEST_SKIP() << "cannot remount read-only here";
-    }
+    test::ReadOnlyFolder readOnly(
+        QFile::encodeName(QDir(program.folder()).absolutePath()).toStdString());
+    if (!readOnly.failure().empty())
+        GTEST_SKIP() << readOnly.failure();
     form3->MemoSign->setPlainText(QStringLiteral("new signature"));
     form3->ButSign->click();
-    ::umount(native.constData());
+    readOnly.release();
     EXPECT_EQ(dialogs.count(Kind::Error), 1u);
     EXPECT_EQ(readBytes(signatureFile()), "old signature\r\n");
     EXPECT_EQ(form3->MemoSign->toPlainText(), QStringLiteral("new signature"));

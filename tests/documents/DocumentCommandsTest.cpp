@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "../support/ChildProcess.h"
+#include "../support/ReadOnlyFolder.h"
 #include "app/PaneWrapWidth.h"
 #include "editor/widget/TEditor.h"
 
@@ -329,21 +330,15 @@ TEST_F(DocumentCommands, SavingIntoAReadOnlyFolderLeavesTheOldFileWhole) {
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/mail.txt");
     writeBytes(path, "old mail");
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) != 0)
-        GTEST_SKIP() << "cannot bind-mount here";
-    if (::mount(nullptr, native.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
-        0) {
-        ::umount(native.constData());
-        GTEST_SKIP() << "cannot remount read-only here";
-    }
+    test::ReadOnlyFolder readOnly(QFile::encodeName(folder).toStdString());
+    if (!readOnly.failure().empty())
+        GTEST_SKIP() << readOnly.failure();
     open(path);
     type(" changed");
     form->Save1->trigger();
     EXPECT_EQ(dialogs.texts(Kind::Error).back(), "ファイル " + path + " を作成できません");
     EXPECT_EQ(readBytes(path), "old mail");
     EXPECT_TRUE(form->Editor1->Modified());
-    ::umount(native.constData());
 }
 
 TEST_F(DocumentCommands, ADoubleByteFolderNameSplitsAtTheRealSeparator) {
