@@ -135,15 +135,22 @@ TEST(HeadlineScan, RunStraddlingTheDefaultBlockBoundary) {
     }
 }
 
-TEST(HeadlineScan, HookRunsBetweenBlocksWithSeparators) {
-    // Separators in blocks 0 and 2 of 100-byte blocks (step 93) and in the last block.
+namespace {
+
+// Separators in blocks 0 and 2 of 100-byte blocks (step 93) and in the last block.
+std::string textWithSeparatorsInThreeBlocks() {
     std::string text(300, 'x');
-    text.replace(10, 8, "\r\n\r\n\r\n\r\n");
-    text.replace(200, 8, "\r\n\r\n\r\n\r\n");
-    text.replace(290, 8, "\r\n\r\n\r\n\r\n");
+    for (const std::size_t at : {10, 200, 290})
+        text.replace(at, 8, "\r\n\r\n\r\n\r\n");
+    return text;
+}
+
+} // namespace
+
+TEST(HeadlineScan, HookRunsBetweenBlocksWithSeparators) {
     int calls = 0;
     const auto nodes = scanHeadlines(
-        text,
+        textWithSeparatorsInThreeBlocks(),
         [&] {
             ++calls;
             return true;
@@ -163,13 +170,9 @@ TEST(HeadlineScan, HookRunsBetweenBlocksWithSeparators) {
 }
 
 TEST(HeadlineScan, HookThatSaysStopEndsTheScanAtThatBlock) {
-    std::string text(300, 'x');
-    text.replace(10, 8, "\r\n\r\n\r\n\r\n");
-    text.replace(200, 8, "\r\n\r\n\r\n\r\n");
-    text.replace(290, 8, "\r\n\r\n\r\n\r\n");
     int calls = 0;
     const auto nodes = scanHeadlines(
-        text,
+        textWithSeparatorsInThreeBlocks(),
         [&] {
             ++calls;
             return false;
