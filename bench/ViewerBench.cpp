@@ -142,20 +142,15 @@ void BM_FillPane(benchmark::State& state) {
     sorvin::TForm1& form = windowWith100Mb();
     const std::vector<sorvin::HeadlineNode> nodes =
         nodesOfCount(corpusNodes(), static_cast<std::size_t>(state.range(0)));
-    std::vector<double> times, cpu;
+    sorvin::bench::WallAndCpu timings;
     for (auto _ : state) {
         std::vector<sorvin::HeadlineNode> copy = nodes; // not timed: the scan makes them
-        const auto t0 = Clock::now();
-        const double c0 = threadCpuSeconds();
-        form.Outline1->setNodes(std::move(copy));
-        paintPane(form);
-        cpu.push_back((threadCpuSeconds() - c0) * 1000);
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(s);
-        times.push_back(s * 1000);
+        timings.time(state, [&] {
+            form.Outline1->setNodes(std::move(copy));
+            paintPane(form);
+        });
     }
-    state.counters["median_ms"] = median(times);
-    state.counters["cpu_ms"] = median(cpu);
+    timings.report(state);
 }
 
 // One page of the pane scrolled to and painted, at positions spread over the
@@ -165,43 +160,31 @@ void BM_ScrollPanePage(benchmark::State& state) {
     form.Outline1->setNodes(nodesOfCount(corpusNodes(), static_cast<std::size_t>(state.range(0))));
     QScrollBar* bar = form.Outline1->verticalScrollBar();
     int page = 0;
-    std::vector<double> times, cpu;
+    sorvin::bench::WallAndCpu timings;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const double c0 = threadCpuSeconds();
-        bar->setValue(
-            static_cast<int>((static_cast<long long>(bar->maximum()) * (page++ % 101)) / 100));
-        paintPane(form);
-        cpu.push_back((threadCpuSeconds() - c0) * 1000);
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(s);
-        times.push_back(s * 1000);
+        timings.time(state, [&] {
+            bar->setValue(
+                static_cast<int>((static_cast<long long>(bar->maximum()) * (page++ % 101)) / 100));
+            paintPane(form);
+        });
     }
-    state.counters["median_ms"] = median(times);
-    state.counters["cpu_ms"] = median(cpu);
+    timings.report(state);
 }
 
 // The line-break removal over every headline of the corpus, then Undo (not timed)
 // to bring the text back for the next round.
 void BM_LineBreakRemoval(benchmark::State& state) {
     sorvin::TForm1& form = windowWith100Mb();
-    std::vector<double> times, cpu;
+    sorvin::bench::WallAndCpu timings;
     std::size_t nodes = 0;
     for (auto _ : state) {
         if (form.ViewerOn == 0)
             form.ViewerClick();
         nodes = form.Outline1->nodes().size();
-        const auto t0 = Clock::now();
-        const double c0 = threadCpuSeconds();
-        form.DelRtClick();
-        cpu.push_back((threadCpuSeconds() - c0) * 1000);
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(s);
-        times.push_back(s * 1000);
+        timings.time(state, [&] { form.DelRtClick(); });
         form.Editor1->Undo();
     }
-    state.counters["median_ms"] = median(times);
-    state.counters["cpu_ms"] = median(cpu);
+    timings.report(state);
     state.counters["nodes"] = static_cast<double>(nodes);
 }
 
