@@ -229,11 +229,7 @@ void WrapLayout::relayout(bool newText) {
     m_rowTables.clear();
     m_settledSlots.clear();
     if (m_buffer.length() < m_backgroundFrom) {
-        RebuiltRows rows;
-        wrapAll(m_buffer, m_rules, m_wordWrap, {}, rows);
-        m_rows = std::move(rows.rows);
-        m_rowTables = std::move(rows.tables);
-        m_estimated = false;
+        wrapEverythingNow();
         return;
     }
     if (newText) {
@@ -330,6 +326,15 @@ bool WrapLayout::adoptRebuiltRows() {
     return true;
 }
 
+void WrapLayout::wrapEverythingNow() const {
+    RebuiltRows rows;
+    wrapAll(m_buffer, m_rules, m_wordWrap, {}, rows);
+    m_rows = std::move(rows.rows);
+    m_rowTables = std::move(rows.tables);
+    m_estimated = false;
+    m_settledSlots.clear();
+}
+
 bool WrapLayout::slotSettled(std::ptrdiff_t slot) const {
     return std::binary_search(m_settledSlots.begin(), m_settledSlots.end(), slot);
 }
@@ -351,6 +356,9 @@ void WrapLayout::settleSlot(std::ptrdiff_t slot) const {
     m_rows.insertText(slot, rows - rowsInSlot(slot));
     m_settledSlots.insert(std::lower_bound(m_settledSlots.begin(), m_settledSlots.end(), slot),
                           slot);
+    // A worker still running hands over the same rows later; taking them is harmless.
+    if (m_settledSlots.size() > kMaxSettledSlots)
+        wrapEverythingNow();
 }
 
 void WrapLayout::textReset() {
@@ -381,7 +389,10 @@ void WrapLayout::textChanged(const TextChange& change) {
     for (std::ptrdiff_t s = line; s <= line + change.linesInserted; ++s)
         edited.push_back(s);
     m_settledSlots.insert(first, edited.begin(), edited.end());
-    requestRebuild();
+    if (m_settledSlots.size() > kMaxSettledSlots)
+        wrapEverythingNow();
+    else
+        requestRebuild();
 }
 
 void WrapLayout::rewrapChange(const TextChange& change) {

@@ -92,6 +92,10 @@ public:
     // Texts shorter than this are re-wrapped at once.
     void setBackgroundRebuildFrom(std::ptrdiff_t bytes) { m_backgroundFrom = bytes; }
     static constexpr std::ptrdiff_t kBackgroundRebuildFrom = std::ptrdiff_t(1) << 20;
+    // Once this many lines are exact among estimated ones (a bulk edit, a walk
+    // over the whole text), the rest is wrapped at once: the list of exact lines,
+    // shifted by every edit, would cost more than that.
+    static constexpr std::size_t kMaxSettledSlots = 4096;
 
     void textReset() override;
     void textChanging() override;
@@ -134,6 +138,7 @@ private:
     // While rows are estimated: wraps `slot` exactly unless it already is.
     void settleSlot(std::ptrdiff_t slot) const;
     bool slotSettled(std::ptrdiff_t slot) const;
+    void wrapEverythingNow() const;
     // Re-wraps everything after a change of the rules or of the whole text.
     void relayout(bool newText);
     void startRebuild();

@@ -206,9 +206,10 @@ namespace {
 void expectSameRowsAsAFreshWrap(const TextBuffer& b, const WrapLayout& layout, int width,
                                 const std::string& what) {
     TextBuffer copy;
-    copy.load(b.wholeText());
     WrapLayout fresh(copy);
+    fresh.setBackgroundRebuildFrom(TextBuffer::kMaxLength); // wrapped at once, whatever the size
     fresh.setWrapByte(width);
+    copy.load(b.wholeText());
     ASSERT_EQ(layout.rowCount(), fresh.rowCount()) << what;
     for (std::ptrdiff_t r = 0; r < fresh.rowCount(); ++r) {
         ASSERT_EQ(layout.rowOffset(r), fresh.rowOffset(r)) << what << " row " << r;
@@ -479,4 +480,21 @@ TEST(WrapLayoutRebuild, ALargeTextLoadsWithEstimatedRows) {
     EXPECT_FALSE(layout.rowsEstimated());
     EXPECT_EQ(layout.rowCount(), 300);
     EXPECT_EQ(layout.rowOffset(299), b.lineStart(299));
+}
+
+// A bulk edit while rows are estimated (a replacement over the whole text) makes
+// many lines exact one by one; past a bound the rest is wrapped at once, so each
+// edit stays cheap, and the rows are those of a full wrap.
+TEST(WrapLayoutRebuild, ABulkEditWhileEstimatedEndsInExactRows) {
+    TextBuffer b;
+    b.load(mixedText(10, 3 * static_cast<int>(WrapLayout::kMaxSettledSlots)));
+    WrapLayout layout(b);
+    layout.setBackgroundRebuildFrom(0);
+    // The worker is never started: only the edits make lines exact.
+    layout.setRebuildScheduler([] {});
+    layout.setWrapByte(31);
+    for (std::ptrdiff_t line = 0; line < b.lineCount() - 1 && layout.rowsEstimated(); ++line)
+        b.insert(b.lineStart(line), "x");
+    EXPECT_FALSE(layout.rowsEstimated());
+    expectSameRowsAsAFreshWrap(b, layout, 31, "after the bulk edit");
 }
