@@ -155,23 +155,28 @@ int checkCommand(const std::string& file, std::ostream& out) {
     load(buffer, file);
     const Highlighter highlighter;
     const int tabs = LineBreakRules::defaults().tabSpaceCount;
+    // A line's tokens a piece at a time: a one-line file of many megabytes would
+    // otherwise hold millions of tokens at once.
+    constexpr std::size_t kPieceBytes = 64 * 1024;
     std::vector<Token> tokens;
     bool unsafe = false;
     for (std::ptrdiff_t i = 0; i < buffer.lineCount(); ++i) {
         const std::string_view line = buffer.lineView(i);
-        highlighter.tokenize(line, tokens);
         // Columns are carried along the line: tokens come in order.
         std::size_t walked = 0;
         int column = 0;
-        for (const Token& t : tokens) {
-            const char* name = className(t.kind);
-            if (!name)
-                continue;
-            column = advanceColumn(line, walked, t.start, column, tabs, 0);
-            walked = t.start;
-            unsafe = unsafe || t.kind == TokenKind::Reserve || t.kind == TokenKind::Dbcs;
-            out << (i + 1) << ':' << (column + 1) << '\t' << name
-                << '\t' << Cp932Codec::toUtf8(line.substr(t.start, t.length)) << '\n';
+        for (std::size_t piece = 0; piece < line.size();) {
+            piece = highlighter.tokenizePiece(line, piece, kPieceBytes, tokens);
+            for (const Token& t : tokens) {
+                const char* name = className(t.kind);
+                if (!name)
+                    continue;
+                column = advanceColumn(line, walked, t.start, column, tabs, 0);
+                walked = t.start;
+                unsafe = unsafe || t.kind == TokenKind::Reserve || t.kind == TokenKind::Dbcs;
+                out << (i + 1) << ':' << (column + 1) << '\t' << name << '\t'
+                    << Cp932Codec::toUtf8(line.substr(t.start, t.length)) << '\n';
+            }
         }
     }
     return unsafe ? 1 : 0;

@@ -157,6 +157,16 @@ void Highlighter::tokenize(std::string_view line, std::vector<Token>& out) const
     scan(line, 0, line.size(), 0, out);
 }
 
+std::size_t Highlighter::tokenizePiece(std::string_view line, std::size_t from,
+                                       std::size_t bytes, std::vector<Token>& out) const {
+    out.clear();
+    bytes = std::max<std::size_t>(bytes, 1); // every call makes progress
+    const std::size_t stop = line.size() - std::min(from, line.size()) > bytes ? from + bytes
+                                                                            : line.size();
+    scan(line, from, stop, 0, out);
+    return out.empty() ? std::max(from, stop) : out.back().end();
+}
+
 void Highlighter::tokenizeRange(std::string_view line, std::size_t from, std::size_t to,
                                 std::vector<Token>& out) const {
     out.clear();

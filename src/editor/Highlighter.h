@@ -47,6 +47,15 @@ public:
     // All tokens of the line, in order; replaces the contents of `out`.
     void tokenize(std::string_view line, std::vector<Token>& out) const;
 
+    // The line's tokens a piece at a time, for lines too long to hold all their
+    // tokens at once: the tokens that start in [from, from + bytes), where `from`
+    // must be a token start (0, or what the previous call returned); replaces the
+    // contents of `out`. Returns where the next piece starts: the end of the last
+    // token, or the line's size when it is done. The pieces together are exactly
+    // tokenize()'s tokens.
+    std::size_t tokenizePiece(std::string_view line, std::size_t from, std::size_t bytes,
+                              std::vector<Token>& out) const;
+
     // The tokens that overlap [from, to), whole (a token may begin before `from` or
     // end after `to`); replaces the contents of `out`. The work is bounded by
     // to - from plus kLookBack and kLookAhead, whatever the line's length.

@@ -359,6 +359,40 @@ TEST(Highlighter, TokenizeRangeEqualsTokenizeOnLinesWithinTheLookBack) {
     }
 }
 
+TEST(Highlighter, PiecesTogetherAreTheWholeLinesTokens) {
+    // Pieces as small as one byte cut through tokens of every kind, including long
+    // runs, mail addresses and URLs; the tokens must come out exactly once each.
+    std::mt19937 rng(31);
+    Highlighter h;
+    std::vector<Token> all;
+    std::vector<Token> piece;
+    const std::string kanjiRun = [] {
+        std::string run;
+        for (int i = 0; i < 3000; ++i)
+            run += "\x8A\xBF";
+        return run;
+    }();
+    for (int i = 0; i < 400; ++i) {
+        h.setMail(i % 7 != 3);
+        h.setUrl(i % 5 != 2);
+        std::string line = randomLine(rng, 200);
+        if (i % 50 == 0)
+            line += kanjiRun + "mail@example.jp" + kanjiRun;
+        h.tokenize(line, all);
+        const std::size_t bytes = std::size_t{1} << (i % 14);
+        std::vector<Token> joined;
+        for (std::size_t from = 0; from < line.size();) {
+            const std::size_t next = h.tokenizePiece(line, from, bytes, piece);
+            ASSERT_GT(next, from);
+            joined.insert(joined.end(), piece.begin(), piece.end());
+            from = next;
+        }
+        ASSERT_EQ(joined, all) << "line of " << line.size() << " bytes in pieces of " << bytes;
+    }
+    EXPECT_EQ(h.tokenizePiece("", 0, 10, piece), 0u);
+    EXPECT_TRUE(piece.empty());
+}
+
 TEST(Highlighter, TokenizeRangeIsExactOnLongOrdinaryLines) {
     // A 200 KB line of prose: certain token starts lie close behind every offset.
     std::mt19937 rng(7);
