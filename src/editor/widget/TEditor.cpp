@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -101,6 +102,8 @@ struct TEditor::PaintBatch {
     QList<QPointF> cellOrigins; // baseline-left of the cell
     QList<int> cellWidths;
     QList<QRgb> colors;
+    QList<QRgb> backgrounds;
+    QRgb paneColor = 0;
     int firstColumn = 0;
     int lastColumn = 0;
 
@@ -855,11 +858,14 @@ TEditor::ResolvedColor TEditor::classColor(TokenKind kind) const {
 void TEditor::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
     const QColor background = resolve(m_color);
-    p.fillRect(e->rect(), background.isValid() ? background : palette().color(QPalette::Base));
+    const QColor paneColor = background.isValid() ? background : palette().color(QPalette::Base);
+    p.fillRect(e->rect(), paneColor);
     const int width = viewport()->width();
     const int height = viewport()->height();
+    m_cells.setLook(cellLook(p));
 
     PaintBatch batch;
+    batch.paneColor = paneColor.rgba();
     batch.firstColumn = LeftColumn();
     batch.lastColumn = batch.firstColumn + (width - textLeft()) / m_colWidth + 2;
     const int top = textTop();
@@ -909,6 +915,30 @@ void TEditor::paintEvent(QPaintEvent* e) {
         paintRuler(p, width);
 }
 
+GlyphCellCache::Look TEditor::cellLook(const QPainter& p) const {
+    GlyphCellCache::Look look;
+    look.font = m_rawFont;
+    look.cellHeight = m_rowHeight;
+    look.baseline = m_ascent;
+    look.embolden = m_font.bold() && m_rawFont.weight() < QFont::DemiBold;
+    // Ready cells are only copied where they give the very pixels of a drawn glyph:
+    // onto an image, at whole device pixels and the image's own whole pixel ratio,
+    // without the font's lines, which run across cells.
+    const QPaintDevice* surface = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    if (!surface || surface->devType() != QInternal::Image || m_font.underline() ||
+        m_font.strikeOut())
+        return look;
+    const qreal ratio = surface->devicePixelRatio();
+    const QTransform& t = p.deviceTransform();
+    if (ratio < 1 || ratio != std::floor(ratio) || t.type() > QTransform::TxScale ||
+        t.m11() != ratio || t.m22() != ratio || t.dx() != std::floor(t.dx()) ||
+        t.dy() != std::floor(t.dy()))
+        return look;
+    look.format = static_cast<const QImage*>(surface)->format();
+    look.pixelRatio = static_cast<int>(ratio);
+    return look;
+}
+
 void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch) const {
     const bool realRow = row < RowCount();
     const std::ptrdiff_t start = realRow ? m_layout.rowStart(row) : m_buffer.length();
@@ -950,6 +980,7 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
     batch.cellOrigins.clear();
     batch.cellWidths.clear();
     batch.colors.clear();
+    batch.backgrounds.clear();
 
     // Background runs are merged while they keep one colour.
     QRect pendingRect;
@@ -1032,6 +1063,8 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
                     batch.cellOrigins.push_back(QPointF(x, baseline));
                     batch.cellWidths.push_back(w * m_colWidth);
                     batch.colors.push_back(fg.rgb());
+                    batch.backgrounds.push_back(bk.isValid() && bk != background ? bk.rgba()
+                                                                                 : batch.paneColor);
                 }
             }
         }
@@ -1049,32 +1082,25 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
     }
     flushRect();
 
-    if (!batch.chars.isEmpty()) {
-        QList<quint32> glyphs(batch.chars.size());
-        int count = static_cast<int>(glyphs.size());
-        if (!m_rawFont.isValid() ||
-            !m_rawFont.glyphIndexesForChars(batch.chars.constData(),
-                                            static_cast<int>(batch.chars.size()), glyphs.data(),
-                                            &count)) {
-            count = 0;
+    for (qsizetype k = 0; k < batch.chars.size(); ++k) {
+        const QRgb color = batch.colors[k];
+        const QPointF origin0 = batch.cellOrigins[k];
+        const GlyphCellCache::Glyph glyph = m_cells.glyphFor(batch.chars[k].unicode());
+        if (glyph.index == 0) {
+            batch.fallbacks.push_back({origin0, batch.chars[k], QColor::fromRgb(color)});
+            continue;
         }
-        QList<QPointF> advances;
-        if (count == batch.chars.size())
-            advances = m_rawFont.advancesForGlyphIndexes(glyphs);
-        for (qsizetype k = 0; k < batch.chars.size(); ++k) {
-            const QRgb color = batch.colors[k];
-            const QPointF origin0 = batch.cellOrigins[k];
-            if (k >= advances.size() || glyphs[k] == 0) {
-                batch.fallbacks.push_back({origin0, batch.chars[k], QColor::fromRgb(color)});
-                continue;
-            }
-            // Centre the glyph in its cell, so a proportional font still sits on the grid.
-            const double slack = batch.cellWidths[k] - advances[k].x();
-            const double dx = slack > 0 ? std::floor(slack / 2) : 0;
-            PaintBatch::Bucket& b = batch.bucket(color);
-            b.glyphs.push_back(glyphs[k]);
-            b.positions.push_back(QPointF(origin0.x() + dx, origin0.y()));
+        // Centre the glyph in its cell, so a proportional font still sits on the grid.
+        const double slack = batch.cellWidths[k] - glyph.advance;
+        const int dx = slack > 0 ? static_cast<int>(std::floor(slack / 2)) : 0;
+        if (const QImage* cell =
+                m_cells.cell(glyph.index, batch.cellWidths[k], dx, color, batch.backgrounds[k])) {
+            p.drawImage(QPoint(static_cast<int>(origin0.x()), y), *cell);
+            continue;
         }
+        PaintBatch::Bucket& b = batch.bucket(color);
+        b.glyphs.push_back(glyph.index);
+        b.positions.push_back(QPointF(origin0.x() + dx, origin0.y()));
     }
 
     if (viewEnd != end || col - left > lastColumn)

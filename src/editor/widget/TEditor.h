@@ -4,6 +4,7 @@
 #include "editor/Highlighter.h"
 #include "editor/TextBuffer.h"
 #include "editor/WrapLayout.h"
+#include "editor/widget/GlyphCellCache.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -301,6 +302,7 @@ private:
     ResolvedColor classColor(TokenKind kind) const;
     QColor resolve(TColor c) const;
     void paintRuler(class QPainter& p, int width) const;
+    GlyphCellCache::Look cellLook(const class QPainter& p) const;
     void paintRow(class QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch) const;
     void addMark(PaintBatch& batch, WrapLayout::RowEnding ending, int x, int y) const;
     void drawMarks(class QPainter& p, const PaintBatch& batch) const;
@@ -369,6 +371,7 @@ private:
     QBasicTimer m_blinkTimer;
     QBasicTimer m_autoScrollTimer;
     mutable std::vector<Token> m_tokens;
+    mutable GlyphCellCache m_cells;
     struct RulerKey {
         int left = -1;
         int width = 0;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QPainter>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -767,6 +768,35 @@ TEST_F(TEditorTest, PaintsEveryClassInItsColour) {
     // Far right of the text: only background.
     const QRect empty = cells(60, 2);
     EXPECT_EQ(countColor(img, empty, background, 0), empty.width() * empty.height());
+}
+
+TEST_F(TEditorTest, CopiedTextCellsPaintWhatDrawnGlyphsPaint) {
+    // On an image of pixel ratio 2 the control copies text cells made at that
+    // ratio; on a plain image under a painter that scales by 2 it draws every
+    // glyph. Both frames must match pixel for pixel, in every colour class, in the
+    // selection and in a bold face.
+    load("① ｶﾀｶﾅ http://example.jp/ab 漢字かな\tTab a@b.jp\n"
+         "W the quick brown fox ＡＢＣ ｱｲｳ ㈱ end\n選択された行");
+    editor.SetSelStart(editor.TextLength() - 8);
+    editor.SetSelLength(5);
+    editor.clearFocus();
+    for (const bool bold : {false, true}) {
+        QFont font = editor.EditorFont();
+        font.setBold(bold);
+        editor.SetEditorFont(font);
+        QImage cells(editor.size() * 2, QImage::Format_RGB32);
+        cells.setDevicePixelRatio(2);
+        editor.render(&cells);
+        editor.render(&cells); // the second frame copies cells the first one made
+        QImage glyphs(editor.size() * 2, QImage::Format_RGB32);
+        {
+            QPainter p(&glyphs);
+            p.scale(2, 2);
+            editor.render(&p);
+        }
+        cells.setDevicePixelRatio(1);
+        EXPECT_EQ(cells, glyphs) << (bold ? "bold" : "regular");
+    }
 }
 
 TEST_F(TEditorTest, PaintsTheSelectionAndTheHit) {

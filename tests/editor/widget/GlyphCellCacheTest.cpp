@@ -1,0 +1,130 @@
+#include "editor/widget/GlyphCellCache.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace sorvin {
+namespace {
+
+// Cells copied side by side must give the pixels of the same glyphs drawn there.
+struct DrawCase {
+    const char* name;
+    const char16_t* text;
+    bool bold;
+    QRgb fg;
+    QRgb bg;
+};
+
+class GlyphCellCacheTest : public ::testing::TestWithParam<DrawCase> {};
+
+GlyphCellCache::Look lookFor(const QFont& font, QImage::Format format) {
+    const QFontMetrics fm(font);
+    GlyphCellCache::Look look;
+    look.font = QRawFont::fromFont(font);
+    look.cellHeight = fm.height() + fm.leading() + 2;
+    look.baseline = fm.ascent();
+    look.embolden = font.bold() && look.font.weight() < QFont::DemiBold;
+    look.format = format;
+    return look;
+}
+
+TEST_P(GlyphCellCacheTest, CopiedCellsEqualDrawnGlyphs) {
+    const DrawCase& c = GetParam();
+    QFont font("IPAGothic");
+    font.setPixelSize(16);
+    font.setBold(c.bold);
+    GlyphCellCache cache;
+    const GlyphCellCache::Look look = lookFor(font, QImage::Format_RGB32);
+    cache.setLook(look);
+    const int column = QFontMetrics(font).averageCharWidth();
+
+    QImage drawn(400, look.cellHeight, QImage::Format_RGB32);
+    drawn.fill(QColor::fromRgba(c.bg));
+    QImage copied = drawn;
+    QPainter direct(&drawn);
+    direct.setPen(QColor::fromRgba(c.fg));
+    QPainter cells(&copied);
+    int x = 0;
+    int made = 0;
+    std::vector<QGlyphRun> leftOver;
+    for (const char16_t* p = c.text; *p; ++p) {
+        const GlyphCellCache::Glyph g = cache.glyphFor(*p);
+        ASSERT_NE(g.index, 0u) << "no glyph for U+" << std::hex << int(*p);
+        const int width = (*p < 0x80 || (*p >= 0xFF61 && *p <= 0xFF9F) ? 1 : 2) * column;
+        const int dx = width > g.advance ? int((width - g.advance) / 2) : 0;
+        QGlyphRun run;
+        run.setRawFont(look.font);
+        run.setGlyphIndexes({g.index});
+        run.setPositions({QPointF(x + dx, look.baseline)});
+        direct.drawGlyphRun(QPointF(), run);
+        if (look.embolden)
+            direct.drawGlyphRun(QPointF(1, 0), run);
+        if (const QImage* cell = cache.cell(g.index, width, dx, c.fg, c.bg)) {
+            cells.drawImage(QPoint(x, 0), *cell);
+            ++made;
+        } else {
+            leftOver.push_back(run);
+        }
+        x += width;
+    }
+    // As the control does: glyphs without a cell are drawn after every copy, so
+    // no copied cell covers ink that reaches into it.
+    cells.setPen(QColor::fromRgba(c.fg));
+    for (const QGlyphRun& run : leftOver) {
+        cells.drawGlyphRun(QPointF(), run);
+        if (look.embolden)
+            cells.drawGlyphRun(QPointF(1, 0), run);
+    }
+    direct.end();
+    cells.end();
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(copied, drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, GlyphCellCacheTest,
+    ::testing::Values(
+        DrawCase{"kanjiKana", u"漢字かなカナ①ｶﾀ", false, 0xFFC0C0C0, 0xFF004000},
+        DrawCase{"ascii", u"Wide Mgj|_@", false, 0xFFFFFFFF, 0xFF000000},
+        DrawCase{"boldOnLight", u"太字のW文", true, 0xFF202020, 0xFFFFFFE0},
+        DrawCase{"selection", u"選択abc", false, 0xFF000000, 0xFF8080FF}),
+    [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
+
+TEST(GlyphCellCache, InkLeavingTheCellIsLeftToBeDrawn) {
+    QFont font("IPAGothic");
+    font.setPixelSize(16);
+    GlyphCellCache cache;
+    cache.setLook(lookFor(font, QImage::Format_RGB32));
+    const quint32 kanji = cache.glyphFor(u'漢').index;
+    // Too narrow for the glyph, or pushed out past the right edge.
+    EXPECT_EQ(cache.cell(kanji, 3, 0, 0xFFFFFFFF, 0xFF000000), nullptr);
+    EXPECT_EQ(cache.cell(kanji, 16, 12, 0xFFFFFFFF, 0xFF000000), nullptr);
+    EXPECT_NE(cache.cell(kanji, 16, 0, 0xFFFFFFFF, 0xFF000000), nullptr);
+    // A surface it cannot copy onto: no cells at all.
+    GlyphCellCache::Look none = lookFor(font, QImage::Format_Invalid);
+    cache.setLook(none);
+    EXPECT_EQ(cache.bytes(), 0u);
+    EXPECT_EQ(cache.cell(kanji, 16, 0, 0xFFFFFFFF, 0xFF000000), nullptr);
+    EXPECT_NE(cache.glyphFor(u'漢').index, 0u);
+}
+
+TEST(GlyphCellCache, HeldPixelsStayBounded) {
+    QFont font("IPAGothic");
+    font.setPixelSize(16);
+    GlyphCellCache cache;
+    cache.setLook(lookFor(font, QImage::Format_RGB32));
+    const quint32 glyph = cache.glyphFor(u'字').index;
+    // Wide cells, so that a few thousand colours pass the limit more than once.
+    for (QRgb bg = 0; bg < 4000; ++bg)
+        ASSERT_NE(cache.cell(glyph, 64, 0, 0xFFFFFFFF, 0xFF000000 | bg), nullptr);
+    EXPECT_LE(cache.bytes(), GlyphCellCache::kMaxBytes + 4096);
+}
+
+} // namespace
+} // namespace sorvin
