@@ -3,114 +3,124 @@
 #include <QGlyphRun>
 #include <QPainter>
 
+#include <cstring>
+
 namespace sorvin {
-
-namespace {
-
-void drawGlyph(QPainter& p, const QRawFont& font, quint32 glyph, QPointF at, bool embolden) {
-    QGlyphRun run;
-    run.setRawFont(font);
-    run.setGlyphIndexes({glyph});
-    run.setPositions({QPointF(0, 0)});
-    p.drawGlyphRun(at, run);
-    if (embolden)
-        p.drawGlyphRun(at + QPointF(1, 0), run);
-}
-
-} // namespace
-
-std::size_t GlyphCellCache::KeyHash::operator()(const Key& k) const {
-    std::uint64_t h = (std::uint64_t{k.glyph} << 32) ^ (std::uint64_t(std::uint32_t(k.width)) << 16) ^
-                      std::uint32_t(k.dx);
-    h = h * 0x9E3779B97F4A7C15ull ^ ((std::uint64_t{k.fg} << 32) | k.bg);
-    h ^= h >> 29;
-    return static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ull);
-}
 
 void GlyphCellCache::setLook(const Look& look) {
     if (look == m_look)
         return;
     if (look.font != m_look.font)
-        m_glyphs.clear();
+        for (auto& page : m_glyphPages)
+            page.reset();
     m_look = look;
+    // Cells are copied byte for byte: only whole-byte pixels will do.
+    if (QImage::toPixelFormat(m_look.format).bitsPerPixel() % 8 != 0)
+        m_look.format = QImage::Format_Invalid;
+    dropCells();
+}
+
+void GlyphCellCache::dropCells() {
     m_cells.clear();
+    m_cellsOfGlyph.clear();
+    m_pending.clear();
     m_bytes = 0;
 }
 
 GlyphCellCache::Glyph GlyphCellCache::glyphFor(char16_t c) {
-    const auto found = m_glyphs.find(c);
-    if (found != m_glyphs.end())
-        return found->second;
-    Glyph g;
+    std::unique_ptr<GlyphPage>& page = m_glyphPages[c >> 8];
+    if (!page)
+        page = std::make_unique<GlyphPage>();
+    const unsigned slot = c & 0xFF;
+    Glyph& g = page->glyphs[slot];
+    if (page->known[slot])
+        return g;
+    page->known[slot] = true;
     const QChar ch(c);
     int count = 1;
     if (m_look.font.isValid() && m_look.font.glyphIndexesForChars(&ch, 1, &g.index, &count) &&
         count == 1 && g.index != 0) {
         const QList<QPointF> advances = m_look.font.advancesForGlyphIndexes({g.index});
-        g.advance = advances.isEmpty() ? 0 : advances.front().x();
+        g.advance = advances.isEmpty() ? 0 : static_cast<float>(advances.front().x());
     } else {
-        g.index = 0;
+        g = Glyph{};
     }
-    m_glyphs.emplace(c, g);
     return g;
 }
 
 const QImage* GlyphCellCache::cell(quint32 glyph, int width, int dx, QRgb fg, QRgb bg) {
     if (m_look.format == QImage::Format_Invalid || width <= 0 || m_look.cellHeight <= 0)
         return nullptr;
-    const Key key{glyph, width, dx, fg, bg};
-    auto found = m_cells.find(key);
-    if (found == m_cells.end()) {
-        if (m_bytes > kMaxBytes) {
-            m_cells.clear();
-            m_bytes = 0;
-        }
-        QImage image = inkStaysInside(key) ? paintCell(key) : QImage();
-        m_bytes += static_cast<std::size_t>(image.sizeInBytes()) + sizeof(Key) + sizeof(QImage);
-        found = m_cells.emplace(key, std::move(image)).first;
+    if (glyph >= m_cellsOfGlyph.size())
+        m_cellsOfGlyph.resize(glyph + 1);
+    std::vector<std::uint32_t>& variants = m_cellsOfGlyph[glyph];
+    for (const std::uint32_t at : variants) {
+        const Cell& c = m_cells[at];
+        if (c.width == width && c.dx == dx && c.fg == fg && c.bg == bg)
+            return c.state == State::Ready ? &c.image : nullptr;
     }
-    return found->second.isNull() ? nullptr : &found->second;
+    const auto at = static_cast<std::uint32_t>(m_cells.size());
+    m_cells.push_back(Cell{glyph, width, dx, fg, bg, State::Pending, {}});
+    variants.push_back(at);
+    m_pending.push_back(at);
+    return nullptr;
 }
 
-QImage GlyphCellCache::paintCell(const Key& key) const {
-    const int ratio = m_look.pixelRatio;
-    QImage image(key.width * ratio, m_look.cellHeight * ratio, m_look.format);
-    image.setDevicePixelRatio(ratio);
-    image.fill(QColor::fromRgba(key.bg));
-    QPainter p(&image);
-    p.setPen(QColor::fromRgba(key.fg));
-    drawGlyph(p, m_look.font, key.glyph, QPointF(key.dx, m_look.baseline), m_look.embolden);
-    return image;
+void GlyphCellCache::makePending(std::size_t count) {
+    if (m_bytes > kMaxBytes) {
+        // Start afresh; what the next frames ask for is noted again.
+        dropCells();
+        return;
+    }
+    while (count-- > 0 && !m_pending.empty()) {
+        Cell& c = m_cells[m_pending.back()];
+        m_pending.pop_back();
+        c.image = paintCell(c);
+        c.state = c.image.isNull() ? State::InkOutside : State::Ready;
+        m_bytes += static_cast<std::size_t>(c.image.sizeInBytes()) + sizeof(Cell);
+    }
 }
 
-bool GlyphCellCache::inkStaysInside(const Key& key) const {
-    // White on black with a margin of a cell height all round: any lit pixel in
-    // the margin is ink that drawing the glyph would put into a neighbour's cell.
+QImage GlyphCellCache::paintCell(const Cell& cell) const {
+    // Painted with a margin of a cell height all round: a pixel of the margin
+    // that is no longer the background is ink that would fall into a neighbour.
     const int ratio = m_look.pixelRatio;
     const int margin = m_look.cellHeight;
-    QImage probe((key.width + 2 * margin) * ratio, 3 * m_look.cellHeight * ratio, m_look.format);
-    probe.setDevicePixelRatio(ratio);
-    probe.fill(Qt::black);
+    QImage canvas((cell.width + 2 * margin) * ratio, 3 * m_look.cellHeight * ratio, m_look.format);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(QColor::fromRgba(cell.bg));
     {
-        QPainter p(&probe);
-        p.setPen(Qt::white);
-        drawGlyph(p, m_look.font, key.glyph, QPointF(margin + key.dx, margin + m_look.baseline),
-                  m_look.embolden);
+        QPainter p(&canvas);
+        p.setPen(QColor::fromRgba(cell.fg));
+        QGlyphRun run;
+        run.setRawFont(m_look.font);
+        run.setGlyphIndexes({cell.glyph});
+        run.setPositions({QPointF(margin + cell.dx, margin + m_look.baseline)});
+        p.drawGlyphRun(QPointF(0, 0), run);
+        if (m_look.embolden)
+            p.drawGlyphRun(QPointF(1, 0), run);
     }
-    const QRect inside(margin * ratio, margin * ratio, key.width * ratio,
+    const QRect inside(margin * ratio, margin * ratio, cell.width * ratio,
                        m_look.cellHeight * ratio);
-    for (int y = 0; y < probe.height(); ++y) {
-        const bool rowInside = y >= inside.top() && y <= inside.bottom();
-        for (int x = 0; x < probe.width(); ++x) {
-            if (rowInside && x == inside.left()) {
-                x = inside.right();
-                continue;
-            }
-            if ((probe.pixel(x, y) & 0xFFFFFF) != 0)
+    const int bytesPerPixel = canvas.depth() / 8;
+    const uchar* background = canvas.constScanLine(0); // its first pixel is margin
+    const auto isBackground = [&](const uchar* line, int from, int to) {
+        for (int x = from; x < to; ++x)
+            if (std::memcmp(line + x * bytesPerPixel, background, bytesPerPixel) != 0)
                 return false;
-        }
+        return true;
+    };
+    for (int y = 0; y < canvas.height(); ++y) {
+        const uchar* line = canvas.constScanLine(y);
+        const bool beside = y >= inside.top() && y <= inside.bottom();
+        if (beside ? !isBackground(line, 0, inside.left()) ||
+                         !isBackground(line, inside.right() + 1, canvas.width())
+                   : !isBackground(line, 0, canvas.width()))
+            return QImage();
     }
-    return true;
+    QImage image = canvas.copy(inside);
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 } // namespace sorvin

@@ -144,6 +144,14 @@ TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     m_rebuildTimer.setInterval(0);
     connect(&m_rebuildTimer, &QTimer::timeout, this, [this] { m_layout.startScheduledRebuild(); });
     m_layout.setRebuildScheduler([this] { m_rebuildTimer.start(); });
+    m_cellTimer.setSingleShot(true);
+    m_cellTimer.setInterval(0);
+    connect(&m_cellTimer, &QTimer::timeout, this, [this] {
+        // A few hundred at a time (about a millisecond), so typing never waits.
+        m_cells.makePending(256);
+        if (m_cells.hasPending())
+            m_cellTimer.start();
+    });
 }
 
 TEditor::~TEditor() {
@@ -913,6 +921,9 @@ void TEditor::paintEvent(QPaintEvent* e) {
     p.restore();
     if (m_ruler.Visible)
         paintRuler(p, width);
+    // The glyphs drawn for want of a cell get their cells once the frame is out.
+    if (m_cells.hasPending())
+        m_cellTimer.start();
 }
 
 GlyphCellCache::Look TEditor::cellLook(const QPainter& p) const {
@@ -1091,10 +1102,11 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
             continue;
         }
         // Centre the glyph in its cell, so a proportional font still sits on the grid.
-        const double slack = batch.cellWidths[k] - glyph.advance;
+        const int cellWidth = batch.cellWidths[k];
+        const double slack = cellWidth - glyph.advance;
         const int dx = slack > 0 ? static_cast<int>(std::floor(slack / 2)) : 0;
         if (const QImage* cell =
-                m_cells.cell(glyph.index, batch.cellWidths[k], dx, color, batch.backgrounds[k])) {
+                m_cells.cell(glyph.index, cellWidth, dx, color, batch.backgrounds[k])) {
             p.drawImage(QPoint(static_cast<int>(origin0.x()), y), *cell);
             continue;
         }

@@ -315,6 +315,7 @@ private:
     TextBuffer m_buffer;
     WrapLayout m_layout{m_buffer};
     QTimer m_rebuildTimer;
+    QTimer m_cellTimer;
     Highlighter m_highlighter;
     bool m_readOnly = false;
     TScrollStyle m_scrollBars = TScrollStyle::ssNone;

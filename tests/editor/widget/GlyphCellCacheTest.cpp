@@ -23,6 +23,15 @@ struct DrawCase {
 
 class GlyphCellCacheTest : public ::testing::TestWithParam<DrawCase> {};
 
+// The cell as the second frame finds it: the first asks, the cells are made
+// between frames.
+const QImage* madeCell(GlyphCellCache& cache, quint32 glyph, int width, int dx, QRgb fg, QRgb bg) {
+    EXPECT_EQ(cache.cell(glyph, width, dx, fg, bg), nullptr);
+    cache.makePending(1000);
+    EXPECT_FALSE(cache.hasPending());
+    return cache.cell(glyph, width, dx, fg, bg);
+}
+
 GlyphCellCache::Look lookFor(const QFont& font, QImage::Format format) {
     const QFontMetrics fm(font);
     GlyphCellCache::Look look;
@@ -58,32 +67,32 @@ TEST_P(GlyphCellCacheTest, CopiedCellsEqualDrawnGlyphs) {
         ASSERT_NE(g.index, 0u) << "no glyph for U+" << std::hex << int(*p);
         const int width = (*p < 0x80 || (*p >= 0xFF61 && *p <= 0xFF9F) ? 1 : 2) * column;
         const int dx = width > g.advance ? int((width - g.advance) / 2) : 0;
-        QGlyphRun run;
-        run.setRawFont(look.font);
-        run.setGlyphIndexes({g.index});
-        run.setPositions({QPointF(x + dx, look.baseline)});
-        direct.drawGlyphRun(QPointF(), run);
+        QGlyphRun glyphRun;
+        glyphRun.setRawFont(look.font);
+        glyphRun.setGlyphIndexes({g.index});
+        glyphRun.setPositions({QPointF(x + dx, look.baseline)});
+        direct.drawGlyphRun(QPointF(), glyphRun);
         if (look.embolden)
-            direct.drawGlyphRun(QPointF(1, 0), run);
-        if (const QImage* cell = cache.cell(g.index, width, dx, c.fg, c.bg)) {
+            direct.drawGlyphRun(QPointF(1, 0), glyphRun);
+        if (const QImage* cell = madeCell(cache, g.index, width, dx, c.fg, c.bg)) {
             cells.drawImage(QPoint(x, 0), *cell);
             ++made;
         } else {
-            leftOver.push_back(run);
+            leftOver.push_back(glyphRun);
         }
         x += width;
     }
     // As the control does: glyphs without a cell are drawn after every copy, so
     // no copied cell covers ink that reaches into it.
     cells.setPen(QColor::fromRgba(c.fg));
-    for (const QGlyphRun& run : leftOver) {
-        cells.drawGlyphRun(QPointF(), run);
+    for (const QGlyphRun& glyphRun : leftOver) {
+        cells.drawGlyphRun(QPointF(), glyphRun);
         if (look.embolden)
-            cells.drawGlyphRun(QPointF(1, 0), run);
+            cells.drawGlyphRun(QPointF(1, 0), glyphRun);
     }
     direct.end();
     cells.end();
-    EXPECT_GT(made, 0);
+    EXPECT_GT(made, 1);
     EXPECT_EQ(copied, drawn);
 }
 
@@ -103,14 +112,15 @@ TEST(GlyphCellCache, InkLeavingTheCellIsLeftToBeDrawn) {
     cache.setLook(lookFor(font, QImage::Format_RGB32));
     const quint32 kanji = cache.glyphFor(u'漢').index;
     // Too narrow for the glyph, or pushed out past the right edge.
-    EXPECT_EQ(cache.cell(kanji, 3, 0, 0xFFFFFFFF, 0xFF000000), nullptr);
-    EXPECT_EQ(cache.cell(kanji, 16, 12, 0xFFFFFFFF, 0xFF000000), nullptr);
-    EXPECT_NE(cache.cell(kanji, 16, 0, 0xFFFFFFFF, 0xFF000000), nullptr);
+    EXPECT_EQ(madeCell(cache, kanji, 3, 0, 0xFFFFFFFF, 0xFF000000), nullptr);
+    EXPECT_EQ(madeCell(cache, kanji, 16, 12, 0xFFFFFFFF, 0xFF000000), nullptr);
+    EXPECT_NE(madeCell(cache, kanji, 16, 0, 0xFFFFFFFF, 0xFF000000), nullptr);
     // A surface it cannot copy onto: no cells at all.
     GlyphCellCache::Look none = lookFor(font, QImage::Format_Invalid);
     cache.setLook(none);
     EXPECT_EQ(cache.bytes(), 0u);
     EXPECT_EQ(cache.cell(kanji, 16, 0, 0xFFFFFFFF, 0xFF000000), nullptr);
+    EXPECT_FALSE(cache.hasPending());
     EXPECT_NE(cache.glyphFor(u'漢').index, 0u);
 }
 
@@ -121,9 +131,11 @@ TEST(GlyphCellCache, HeldPixelsStayBounded) {
     cache.setLook(lookFor(font, QImage::Format_RGB32));
     const quint32 glyph = cache.glyphFor(u'字').index;
     // Wide cells, so that a few thousand colours pass the limit more than once.
-    for (QRgb bg = 0; bg < 4000; ++bg)
-        ASSERT_NE(cache.cell(glyph, 64, 0, 0xFFFFFFFF, 0xFF000000 | bg), nullptr);
-    EXPECT_LE(cache.bytes(), GlyphCellCache::kMaxBytes + 4096);
+    for (QRgb bg = 0; bg < 4000; ++bg) {
+        cache.cell(glyph, 64, 0, 0xFFFFFFFF, 0xFF000000 | bg);
+        cache.makePending(1);
+        ASSERT_LE(cache.bytes(), GlyphCellCache::kMaxBytes + 64 * 64 * 4);
+    }
 }
 
 } // namespace

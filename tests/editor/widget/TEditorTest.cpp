@@ -779,7 +779,7 @@ TEST_F(TEditorTest, CopiedTextCellsPaintWhatDrawnGlyphsPaint) {
          "W the quick brown fox ＡＢＣ ｱｲｳ ㈱ end\n選択された行");
     editor.SetSelStart(editor.TextLength() - 8);
     editor.SetSelLength(5);
-    editor.clearFocus();
+    editor.hide(); // no frame on screen between these, which would want cells of its own
     for (const bool bold : {false, true}) {
         QFont font = editor.EditorFont();
         font.setBold(bold);
@@ -787,7 +787,8 @@ TEST_F(TEditorTest, CopiedTextCellsPaintWhatDrawnGlyphsPaint) {
         QImage cells(editor.size() * 2, QImage::Format_RGB32);
         cells.setDevicePixelRatio(2);
         editor.render(&cells);
-        editor.render(&cells); // the second frame copies cells the first one made
+        QCoreApplication::processEvents(); // the cells are made between frames
+        editor.render(&cells);
         QImage glyphs(editor.size() * 2, QImage::Format_RGB32);
         {
             QPainter p(&glyphs);
