@@ -3,6 +3,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 namespace sorvin {
@@ -48,22 +49,24 @@ GlyphCellCache::Glyph GlyphCellCache::glyphFor(char16_t c) {
     return g;
 }
 
-const QImage* GlyphCellCache::cell(quint32 glyph, int width, int dx, QRgb fg, QRgb bg) {
+std::optional<GlyphCellCache::Ink> GlyphCellCache::cell(quint32 glyph, int width, int dx, QRgb fg,
+                                                        QRgb bg) {
     if (m_look.format == QImage::Format_Invalid || width <= 0 || m_look.cellHeight <= 0)
-        return nullptr;
+        return std::nullopt;
     if (glyph >= m_cellsOfGlyph.size())
         m_cellsOfGlyph.resize(glyph + 1);
-    std::vector<std::uint32_t>& variants = m_cellsOfGlyph[glyph];
-    for (const std::uint32_t at : variants) {
-        const Cell& c = m_cells[at];
-        if (c.width == width && c.dx == dx && c.fg == fg && c.bg == bg)
-            return c.state == State::Ready ? &c.image : nullptr;
+    std::vector<Cell*>& variants = m_cellsOfGlyph[glyph];
+    for (const Cell* c : variants) {
+        if (c->width == width && c->dx == dx && c->fg == fg && c->bg == bg) {
+            if (c->state != State::Ready)
+                return std::nullopt;
+            return Ink{c->image.isNull() ? nullptr : &c->image, c->offset};
+        }
     }
-    const auto at = static_cast<std::uint32_t>(m_cells.size());
-    m_cells.push_back(Cell{glyph, width, dx, fg, bg, State::Pending, {}});
-    variants.push_back(at);
-    m_pending.push_back(at);
-    return nullptr;
+    Cell* made = &m_cells.emplace_back(Cell{glyph, width, dx, fg, bg, State::Pending, {}, {}});
+    variants.push_back(made);
+    m_pending.push_back(made);
+    return std::nullopt;
 }
 
 void GlyphCellCache::makePending(std::size_t count) {
@@ -73,15 +76,14 @@ void GlyphCellCache::makePending(std::size_t count) {
         return;
     }
     while (count-- > 0 && !m_pending.empty()) {
-        Cell& c = m_cells[m_pending.back()];
+        Cell& c = *m_pending.back();
         m_pending.pop_back();
-        c.image = paintCell(c);
-        c.state = c.image.isNull() ? State::InkOutside : State::Ready;
+        paintCell(c);
         m_bytes += static_cast<std::size_t>(c.image.sizeInBytes()) + sizeof(Cell);
     }
 }
 
-QImage GlyphCellCache::paintCell(const Cell& cell) const {
+void GlyphCellCache::paintCell(Cell& cell) const {
     // Painted with a margin of a cell height all round: a pixel of the margin
     // that is no longer the background is ink that would fall into a neighbour.
     const int ratio = m_look.pixelRatio;
@@ -100,27 +102,36 @@ QImage GlyphCellCache::paintCell(const Cell& cell) const {
         if (m_look.embolden)
             p.drawGlyphRun(QPointF(1, 0), run);
     }
-    const QRect inside(margin * ratio, margin * ratio, cell.width * ratio,
-                       m_look.cellHeight * ratio);
     const int bytesPerPixel = canvas.depth() / 8;
     const uchar* background = canvas.constScanLine(0); // its first pixel is margin
-    const auto isBackground = [&](const uchar* line, int from, int to) {
-        for (int x = from; x < to; ++x)
-            if (std::memcmp(line + x * bytesPerPixel, background, bytesPerPixel) != 0)
-                return false;
-        return true;
-    };
+    int left = canvas.width();
+    int top = canvas.height();
+    int right = -1;
+    int bottom = -1;
     for (int y = 0; y < canvas.height(); ++y) {
         const uchar* line = canvas.constScanLine(y);
-        const bool beside = y >= inside.top() && y <= inside.bottom();
-        if (beside ? !isBackground(line, 0, inside.left()) ||
-                         !isBackground(line, inside.right() + 1, canvas.width())
-                   : !isBackground(line, 0, canvas.width()))
-            return QImage();
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (std::memcmp(line + x * bytesPerPixel, background, bytesPerPixel) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
     }
-    QImage image = canvas.copy(inside);
-    image.setDevicePixelRatio(ratio);
-    return image;
+    const QRect ink = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    const QRect inside(margin * ratio, margin * ratio, cell.width * ratio,
+                       m_look.cellHeight * ratio);
+    cell.state = ink.isNull() || inside.contains(ink) ? State::Ready : State::InkOutside;
+    if (cell.state != State::Ready || ink.isNull())
+        return;
+    // In whole device-independent pixels, so the box lands on the pixels it came from.
+    const QRect box(QPoint(ink.left() / ratio * ratio, ink.top() / ratio * ratio),
+                    QPoint((ink.right() / ratio + 1) * ratio - 1,
+                           (ink.bottom() / ratio + 1) * ratio - 1));
+    cell.image = canvas.copy(box);
+    cell.image.setDevicePixelRatio(ratio);
+    cell.offset = (box.topLeft() - inside.topLeft()) / ratio;
 }
 
 } // namespace sorvin

@@ -9,18 +9,21 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sorvin {
 
 // Text cells painted once and copied afterwards: one glyph on its cell's
 // background. Blending a glyph's coverage is most of what painting a pane full of
-// text costs, and copying finished cells is several times cheaper, so a resize,
+// text costs, and copying finished pixels is several times cheaper, so a resize,
 // whose first frame repaints every row, stays close to the cost of an empty pane.
 //
-// A cell is only kept for a glyph whose ink stays inside it; copying it then gives
-// exactly the pixels that drawing the glyph there would. Other glyphs (a wide
-// italic, a glyph taller than the row) are left to be drawn as glyphs.
+// A cell is only kept for a glyph whose ink stays inside it, and only the box
+// around the ink is kept: the caller has filled the cell with its background
+// already. Copying the box then gives exactly the pixels that drawing the glyph
+// there would. Other glyphs (a wide italic, a glyph taller than the row) are left
+// to be drawn as glyphs.
 //
 // A cell asked for the first time is not there yet: it is noted, the caller
 // draws the glyph, and makePending() paints the noted cells later, when the
@@ -50,11 +53,18 @@ public:
     // The font's glyph for a UTF-16 code unit, and its advance.
     Glyph glyphFor(char16_t c);
 
-    // The cell `width` pixels wide (device-independent) with `glyph` drawn at `dx`
-    // from its left edge and on the look's baseline, in `fg` over `bg`; nullptr
-    // when it is not made yet or the glyph's ink leaves the cell. The pointer
-    // stays valid until setLook() or makePending().
-    const QImage* cell(quint32 glyph, int width, int dx, QRgb fg, QRgb bg);
+    // The pixels to copy onto a cell filled with its background.
+    struct Ink {
+        const QImage* image = nullptr; // null: nothing to copy, the glyph leaves no ink
+        QPoint offset;                 // of the image from the cell's top left
+    };
+
+    // The ink of the cell `width` pixels wide (device-independent) with `glyph`
+    // drawn at `dx` from its left edge and on the look's baseline, in `fg` over
+    // `bg`; nothing when it is not made yet or the glyph's ink leaves the cell,
+    // and then the caller draws the glyph. The image stays valid until setLook()
+    // or makePending().
+    std::optional<Ink> cell(quint32 glyph, int width, int dx, QRgb fg, QRgb bg);
 
     bool hasPending() const { return !m_pending.empty(); }
     // Paints up to `count` of the cells asked for and not made yet.
@@ -74,6 +84,7 @@ private:
         QRgb bg;
         State state;
         QImage image;
+        QPoint offset;
     };
     struct GlyphPage {
         std::array<Glyph, 256> glyphs;
@@ -81,16 +92,16 @@ private:
     };
 
     void dropCells();
-    // The cell with its pixels, or a null image when its ink leaves it.
-    QImage paintCell(const Cell& cell) const;
+    // Paints the cell and sets its state, image and offset.
+    void paintCell(Cell& cell) const;
 
     Look m_look;
     std::array<std::unique_ptr<GlyphPage>, 256> m_glyphPages;
     // Cells in a deque, so that noting a new one keeps the others where they are;
-    // per glyph index, the positions of its cells there.
+    // per glyph index, its cells there.
     std::deque<Cell> m_cells;
-    std::vector<std::vector<std::uint32_t>> m_cellsOfGlyph;
-    std::vector<std::uint32_t> m_pending;
+    std::vector<std::vector<Cell*>> m_cellsOfGlyph;
+    std::vector<Cell*> m_pending;
     std::size_t m_bytes = 0;
 };
 

@@ -1105,9 +1105,10 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
         const int cellWidth = batch.cellWidths[k];
         const double slack = cellWidth - glyph.advance;
         const int dx = slack > 0 ? static_cast<int>(std::floor(slack / 2)) : 0;
-        if (const QImage* cell =
+        if (const auto ink =
                 m_cells.cell(glyph.index, cellWidth, dx, color, batch.backgrounds[k])) {
-            p.drawImage(QPoint(static_cast<int>(origin0.x()), y), *cell);
+            if (ink->image)
+                p.drawImage(QPoint(static_cast<int>(origin0.x()), y) + ink->offset, *ink->image);
             continue;
         }
         PaintBatch::Bucket& b = batch.bucket(color);

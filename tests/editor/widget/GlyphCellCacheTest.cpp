@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace sorvin {
@@ -25,8 +26,9 @@ class GlyphCellCacheTest : public ::testing::TestWithParam<DrawCase> {};
 
 // The cell as the second frame finds it: the first asks, the cells are made
 // between frames.
-const QImage* madeCell(GlyphCellCache& cache, quint32 glyph, int width, int dx, QRgb fg, QRgb bg) {
-    EXPECT_EQ(cache.cell(glyph, width, dx, fg, bg), nullptr);
+std::optional<GlyphCellCache::Ink> madeCell(GlyphCellCache& cache, quint32 glyph, int width, int dx,
+                                            QRgb fg, QRgb bg) {
+    EXPECT_FALSE(cache.cell(glyph, width, dx, fg, bg));
     cache.makePending(1000);
     EXPECT_FALSE(cache.hasPending());
     return cache.cell(glyph, width, dx, fg, bg);
@@ -74,8 +76,10 @@ TEST_P(GlyphCellCacheTest, CopiedCellsEqualDrawnGlyphs) {
         direct.drawGlyphRun(QPointF(), glyphRun);
         if (look.embolden)
             direct.drawGlyphRun(QPointF(1, 0), glyphRun);
-        if (const QImage* cell = madeCell(cache, g.index, width, dx, c.fg, c.bg)) {
-            cells.drawImage(QPoint(x, 0), *cell);
+        if (const auto ink = madeCell(cache, g.index, width, dx, c.fg, c.bg)) {
+            // The cell is filled with its background already: only the ink goes on.
+            if (ink->image)
+                cells.drawImage(QPoint(x, 0) + ink->offset, *ink->image);
             ++made;
         } else {
             leftOver.push_back(glyphRun);
@@ -112,30 +116,42 @@ TEST(GlyphCellCache, InkLeavingTheCellIsLeftToBeDrawn) {
     cache.setLook(lookFor(font, QImage::Format_RGB32));
     const quint32 kanji = cache.glyphFor(u'漢').index;
     // Too narrow for the glyph, or pushed out past the right edge.
-    EXPECT_EQ(madeCell(cache, kanji, 3, 0, 0xFFFFFFFF, 0xFF000000), nullptr);
-    EXPECT_EQ(madeCell(cache, kanji, 16, 12, 0xFFFFFFFF, 0xFF000000), nullptr);
-    EXPECT_NE(madeCell(cache, kanji, 16, 0, 0xFFFFFFFF, 0xFF000000), nullptr);
+    EXPECT_FALSE(madeCell(cache, kanji, 3, 0, 0xFFFFFFFF, 0xFF000000));
+    EXPECT_FALSE(madeCell(cache, kanji, 16, 12, 0xFFFFFFFF, 0xFF000000));
+    const auto ink = madeCell(cache, kanji, 16, 0, 0xFFFFFFFF, 0xFF000000);
+    ASSERT_TRUE(ink && ink->image);
+    // Only the ink's box is kept, and it lies inside the cell.
+    EXPECT_TRUE(QRect(0, 0, 16, lookFor(font, QImage::Format_RGB32).cellHeight)
+                    .contains(QRect(ink->offset, ink->image->size())));
+    // A space leaves nothing to copy, and needs no drawing either.
+    const auto space = madeCell(cache, cache.glyphFor(u' ').index, 8, 0, 0xFFFFFFFF, 0xFF000000);
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->image, nullptr);
     // A surface it cannot copy onto: no cells at all.
     GlyphCellCache::Look none = lookFor(font, QImage::Format_Invalid);
     cache.setLook(none);
     EXPECT_EQ(cache.bytes(), 0u);
-    EXPECT_EQ(cache.cell(kanji, 16, 0, 0xFFFFFFFF, 0xFF000000), nullptr);
+    EXPECT_FALSE(cache.cell(kanji, 16, 0, 0xFFFFFFFF, 0xFF000000));
     EXPECT_FALSE(cache.hasPending());
     EXPECT_NE(cache.glyphFor(u'漢').index, 0u);
 }
 
 TEST(GlyphCellCache, HeldPixelsStayBounded) {
+    // Large glyphs, so that a thousand or two colours pass the limit more than once.
     QFont font("IPAGothic");
-    font.setPixelSize(16);
+    font.setPixelSize(64);
     GlyphCellCache cache;
     cache.setLook(lookFor(font, QImage::Format_RGB32));
     const quint32 glyph = cache.glyphFor(u'字').index;
-    // Wide cells, so that a few thousand colours pass the limit more than once.
-    for (QRgb bg = 0; bg < 4000; ++bg) {
+    bool dropped = false;
+    for (QRgb bg = 0; bg < 1500; ++bg) {
+        const std::size_t before = cache.bytes();
         cache.cell(glyph, 64, 0, 0xFFFFFFFF, 0xFF000000 | bg);
         cache.makePending(1);
-        ASSERT_LE(cache.bytes(), GlyphCellCache::kMaxBytes + 64 * 64 * 4);
+        dropped = dropped || cache.bytes() < before;
+        ASSERT_LE(cache.bytes(), GlyphCellCache::kMaxBytes + 64 * 100 * 4);
     }
+    EXPECT_TRUE(dropped);
 }
 
 } // namespace
