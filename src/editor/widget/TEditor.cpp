@@ -2,6 +2,7 @@
 
 #include "editor/widget/FontSubstitutions.h"
 #include "editor/widget/QtColors.h"
+#include "editor/widget/SteadyScrollBar.h"
 #include "settings/SettingsValues.h"
 #include "text/Cp932Codec.h"
 #include "text/ShiftJis.h"
@@ -128,6 +129,8 @@ TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(1);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QRect>
+#include <QScrollBar>
+
+namespace sorvin {
+
+// A scroll bar that paints again only when what it shows changes. With a text of
+// millions of rows, a new range (the exact row count arriving after an estimate)
+// or a step of one row seldom moves the slider by a pixel, and a scroll bar of the
+// usual styles costs a good part of a millisecond to paint.
+class SteadyScrollBar : public QScrollBar {
+public:
+    explicit SteadyScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+protected:
+    void sliderChange(SliderChange change) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    struct Shown {
+        QRect slider;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown() const;
+
+    Shown m_painted;
+    bool m_everPainted = false;
+};
+
+} // namespace sorvin
