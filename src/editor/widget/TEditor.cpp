@@ -23,6 +23,7 @@
 #include <QStyleHints>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace sorvin {
@@ -98,13 +99,18 @@ struct TEditor::PaintBatch {
     QList<QLine> retLines;  // line-break marks
     QList<QLine> wrapLines; // wrap marks
     QRect preeditCaret;     // the caret inside the pre-edit text, when it is shown
-    // One row's characters before glyph lookup.
-    QList<QChar> chars;
-    QList<QPointF> cellOrigins; // baseline-left of the cell
-    QList<int> cellWidths;
-    QList<QRgb> colors;
-    QList<QRgb> backgrounds;
+    // Colours of the frame, resolved once: by token kind, and of the selection.
+    std::array<ResolvedColor, 5> kindColors;
+    ResolvedColor selection;
+    QColor fontColor;
+    QColor background; // of the settings; invalid: the palette's, paneColor
     QRgb paneColor = 0;
+    // The current row's ready text cells, copied once its backgrounds are filled.
+    struct Ink {
+        QPoint at;
+        const QImage* image;
+    };
+    std::vector<Ink> inks;
     int firstColumn = 0;
     int lastColumn = 0;
 
@@ -877,6 +883,13 @@ void TEditor::paintEvent(QPaintEvent* e) {
 
     PaintBatch batch;
     batch.paneColor = paneColor.rgba();
+    batch.background = background;
+    batch.fontColor = resolve(m_fontColor);
+    for (const TokenKind kind : {TokenKind::Other, TokenKind::Reserve, TokenKind::Dbcs,
+                                 TokenKind::Mail, TokenKind::Url})
+        batch.kindColors[static_cast<std::size_t>(kind)] = classColor(kind);
+    const TEditorColor& selClass = m_hit ? m_viewColors.Hit : m_viewColors.Select;
+    batch.selection = {resolve(selClass.Color), resolve(selClass.BkColor)};
     batch.firstColumn = LeftColumn();
     batch.lastColumn = batch.firstColumn + (width - textLeft()) / m_colWidth + 2;
     const int top = textTop();
@@ -982,19 +995,11 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
     const std::ptrdiff_t sf = selFrom();
     const std::ptrdiff_t st = selTo();
     const bool hasSel = sf < st;
-    const TEditorColor& selClass = m_hit ? m_viewColors.Hit : m_viewColors.Select;
-    const QColor selFg = resolve(selClass.Color);
-    const QColor selBk = resolve(selClass.BkColor);
-    const QColor background = resolve(m_color);
+    const QColor& background = batch.background;
     const int tabs = TabSpaceCount();
     const int rowLimit = WordWrap() ? WrapByte() : 0;
     const int baseline = y + m_ascent;
-
-    batch.chars.clear();
-    batch.cellOrigins.clear();
-    batch.cellWidths.clear();
-    batch.colors.clear();
-    batch.backgrounds.clear();
+    batch.inks.clear();
 
     // Background runs are merged while they keep one colour.
     QRect pendingRect;
@@ -1045,18 +1050,11 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
             const TokenKind kind = ti < m_tokens.size() && m_tokens[ti].start <= inWindow
                                        ? m_tokens[ti].kind
                                        : TokenKind::Other;
-            QColor fg;
-            QColor bk;
-            if (hasSel && offset >= sf && offset < st) {
-                fg = selFg;
-                bk = selBk;
-            } else {
-                const ResolvedColor rc = classColor(kind);
-                fg = rc.fg;
-                bk = rc.bk;
-            }
-            if (!fg.isValid())
-                fg = resolve(m_fontColor);
+            const ResolvedColor& rc = hasSel && offset >= sf && offset < st
+                                          ? batch.selection
+                                          : batch.kindColors[static_cast<std::size_t>(kind)];
+            const QColor& fg = rc.fg.isValid() ? rc.fg : batch.fontColor;
+            const QColor& bk = rc.bk;
             const int x = textLeft() + (col - left) * m_colWidth;
             const QRect cell(x, y, w * m_colWidth, m_rowHeight);
             if (bk.isValid() && bk != background) {
@@ -1072,14 +1070,9 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
             }
             if (!tab) {
                 const char16_t u = Cp932Codec::decodeChar(bytes.substr(i, len));
-                if (u > 0x20 && u != 0x7F) {
-                    batch.chars.push_back(QChar(u));
-                    batch.cellOrigins.push_back(QPointF(x, baseline));
-                    batch.cellWidths.push_back(w * m_colWidth);
-                    batch.colors.push_back(fg.rgb());
-                    batch.backgrounds.push_back(bk.isValid() && bk != background ? bk.rgba()
-                                                                                 : batch.paneColor);
-                }
+                if (u > 0x20 && u != 0x7F)
+                    placeGlyph(batch, u, QPoint(x, y), w * m_colWidth, fg.rgb(),
+                               bk.isValid() && bk != background ? bk.rgba() : batch.paneColor);
             }
         }
         col += std::max(0, w);
@@ -1092,32 +1085,12 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
     if (hasSel && ending == WrapLayout::RowEnding::LineBreak && viewEnd == end && sf <= end &&
         st > end) {
         flushRect();
-        p.fillRect(QRect(endX, y, m_colWidth, m_rowHeight), selBk);
+        p.fillRect(QRect(endX, y, m_colWidth, m_rowHeight), batch.selection.bk);
     }
     flushRect();
 
-    for (qsizetype k = 0; k < batch.chars.size(); ++k) {
-        const QRgb color = batch.colors[k];
-        const QPointF origin0 = batch.cellOrigins[k];
-        const GlyphCellCache::Glyph glyph = m_cells.glyphFor(batch.chars[k].unicode());
-        if (glyph.index == 0) {
-            batch.fallbacks.push_back({origin0, batch.chars[k], QColor::fromRgb(color)});
-            continue;
-        }
-        // Centre the glyph in its cell, so a proportional font still sits on the grid.
-        const int cellWidth = batch.cellWidths[k];
-        const double slack = cellWidth - glyph.advance;
-        const int dx = slack > 0 ? static_cast<int>(std::floor(slack / 2)) : 0;
-        if (const auto ink =
-                m_cells.cell(glyph.index, cellWidth, dx, color, batch.backgrounds[k])) {
-            if (ink->image)
-                p.drawImage(QPoint(static_cast<int>(origin0.x()), y) + ink->offset, *ink->image);
-            continue;
-        }
-        PaintBatch::Bucket& b = batch.bucket(color);
-        b.glyphs.push_back(glyph.index);
-        b.positions.push_back(QPointF(origin0.x() + dx, origin0.y()));
-    }
+    for (const PaintBatch::Ink& ink : batch.inks)
+        p.drawImage(ink.at, *ink.image);
 
     if (viewEnd != end || col - left > lastColumn)
         return;
@@ -1127,6 +1100,27 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
     } else {
         addMark(batch, ending, endX, y);
     }
+}
+
+void TEditor::placeGlyph(PaintBatch& batch, char16_t u, QPoint cellOrigin, int cellWidth,
+                         QRgb fg, QRgb bg) const {
+    const QPointF baseline(cellOrigin.x(), cellOrigin.y() + m_ascent);
+    const GlyphCellCache::Glyph glyph = m_cells.glyphFor(u);
+    if (glyph.index == 0) {
+        batch.fallbacks.push_back({baseline, QChar(u), QColor::fromRgb(fg)});
+        return;
+    }
+    // Centre the glyph in its cell, so a proportional font still sits on the grid.
+    const double slack = cellWidth - glyph.advance;
+    const int dx = slack > 0 ? static_cast<int>(std::floor(slack / 2)) : 0;
+    if (const auto ink = m_cells.cell(glyph.index, cellWidth, dx, fg, bg)) {
+        if (ink->image)
+            batch.inks.push_back({cellOrigin + ink->offset, ink->image});
+        return;
+    }
+    PaintBatch::Bucket& b = batch.bucket(fg);
+    b.glyphs.push_back(glyph.index);
+    b.positions.push_back(baseline + QPointF(dx, 0));
 }
 
 void TEditor::addMark(PaintBatch& batch, WrapLayout::RowEnding ending, int x, int y) const {

@@ -304,6 +304,10 @@ private:
     void paintRuler(class QPainter& p, int width) const;
     GlyphCellCache::Look cellLook(const class QPainter& p) const;
     void paintRow(class QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch) const;
+    // Puts a character's glyph where the frame will draw it: a ready text cell, a
+    // glyph run of its colour, or a character the font has no glyph for.
+    void placeGlyph(PaintBatch& batch, char16_t u, QPoint cellOrigin, int cellWidth, QRgb fg,
+                    QRgb bg) const;
     void addMark(PaintBatch& batch, WrapLayout::RowEnding ending, int x, int y) const;
     void drawMarks(class QPainter& p, const PaintBatch& batch) const;
     void paintEofMark(class QPainter& p, int x, int y) const;
