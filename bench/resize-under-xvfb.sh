@@ -43,15 +43,11 @@ for i in 0 1 2; do
     windows+=("$(DISPLAY=$display xdotool search --pid "${pids[$i]}" | tail -n 1)")
 done
 
-# Nanoseconds on the CPU so far: of the UI thread, and of the whole process.
+# Nanoseconds on the CPU so far: of the UI thread, and of the whole process with
+# its finished threads (in clock ticks, so coarser).
 ui_ns() { awk '{ print $1 }' "/proc/$1/task/$1/schedstat"; }
-all_ns() {
-    local sum=0 t
-    for t in /proc/"$1"/task/*/schedstat; do
-        sum=$((sum + $(awk '{ print $1 }' "$t")))
-    done
-    echo "$sum"
-}
+hz=$(getconf CLK_TCK)
+all_ns() { awk -v hz="$hz" '{ printf "%.0f\n", ($14 + $15) * 1e9 / hz }' "/proc/$1/stat"; }
 
 samples="$work/samples"
 : >"$samples"
