@@ -64,7 +64,7 @@ using sorvin::bench::median;
 // What the event loop does between two frames, untimed: among others, the
 // control paints the text cells the last frame wanted.
 void betweenFrames() {
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 void BM_LoadToFirstFrame(benchmark::State& state) {

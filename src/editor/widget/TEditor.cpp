@@ -156,8 +156,8 @@ TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     m_cellTimer.setSingleShot(true);
     m_cellTimer.setInterval(0);
     connect(&m_cellTimer, &QTimer::timeout, this, [this] {
-        // A few hundred at a time (about a millisecond), so typing never waits.
-        m_cells.makePending(256);
+        // A few dozen at a time (under a millisecond), so typing never waits.
+        m_cells.makePending(32);
         if (m_cells.hasPending())
             m_cellTimer.start();
     });

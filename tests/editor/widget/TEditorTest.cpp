@@ -787,7 +787,8 @@ TEST_F(TEditorTest, CopiedTextCellsPaintWhatDrawnGlyphsPaint) {
         QImage cells(editor.size() * 2, QImage::Format_RGB32);
         cells.setDevicePixelRatio(2);
         editor.render(&cells);
-        QCoreApplication::processEvents(); // the cells are made between frames
+        // The cells are made between frames, a few at a time.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
         editor.render(&cells);
         QImage glyphs(editor.size() * 2, QImage::Format_RGB32);
         {
