@@ -8,6 +8,12 @@
 
 namespace sorvin {
 
+void GlyphCellCache::drawRun(QPainter& p, const QGlyphRun& run, bool embolden) {
+    p.drawGlyphRun(QPointF(0, 0), run);
+    if (embolden)
+        p.drawGlyphRun(QPointF(1, 0), run);
+}
+
 void GlyphCellCache::setLook(const Look& look) {
     if (look == m_look)
         return;
@@ -98,9 +104,7 @@ void GlyphCellCache::paintCell(Cell& cell) const {
         run.setRawFont(m_look.font);
         run.setGlyphIndexes({cell.glyph});
         run.setPositions({QPointF(margin + cell.dx, margin + m_look.baseline)});
-        p.drawGlyphRun(QPointF(0, 0), run);
-        if (m_look.embolden)
-            p.drawGlyphRun(QPointF(1, 0), run);
+        drawRun(p, run, m_look.embolden);
     }
     const int bytesPerPixel = canvas.depth() / 8;
     const uchar* background = canvas.constScanLine(0); // its first pixel is margin

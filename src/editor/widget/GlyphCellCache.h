@@ -12,6 +12,9 @@
 #include <optional>
 #include <vector>
 
+class QGlyphRun;
+class QPainter;
+
 namespace sorvin {
 
 // Text cells painted once and copied afterwards: one glyph on its cell's
@@ -46,6 +49,10 @@ public:
         quint32 index = 0; // 0: the font has no glyph for the character
         float advance = 0;
     };
+
+    // Draws a glyph run as the look says: with `embolden`, once more one pixel to
+    // the right.
+    static void drawRun(QPainter& p, const QGlyphRun& run, bool embolden);
 
     // Drops what was made for another look; keeps everything when it is the same.
     void setLook(const Look& look);

@@ -103,8 +103,7 @@ struct TEditor::PaintBatch {
     std::array<ResolvedColor, 5> kindColors;
     ResolvedColor selection;
     QColor fontColor;
-    QColor background; // of the settings; invalid: the palette's, paneColor
-    QRgb paneColor = 0;
+    QColor paneColor; // the settings' background, or else the palette's
     // The current row's ready text cells, copied once its backgrounds are filled.
     struct Ink {
         QPoint at;
@@ -879,11 +878,11 @@ void TEditor::paintEvent(QPaintEvent* e) {
     p.fillRect(e->rect(), paneColor);
     const int width = viewport()->width();
     const int height = viewport()->height();
-    m_cells.setLook(cellLook(p));
+    const GlyphCellCache::Look look = cellLook(p);
+    m_cells.setLook(look);
 
     PaintBatch batch;
-    batch.paneColor = paneColor.rgba();
-    batch.background = background;
+    batch.paneColor = paneColor;
     batch.fontColor = resolve(m_fontColor);
     for (const TokenKind kind : {TokenKind::Other, TokenKind::Reserve, TokenKind::Dbcs,
                                  TokenKind::Mail, TokenKind::Url})
@@ -910,9 +909,7 @@ void TEditor::paintEvent(QPaintEvent* e) {
         run.setUnderline(m_font.underline());
         run.setStrikeOut(m_font.strikeOut());
         p.setPen(QColor::fromRgb(b.color));
-        p.drawGlyphRun(QPointF(0, 0), run);
-        if (m_font.bold() && m_rawFont.weight() < QFont::DemiBold)
-            p.drawGlyphRun(QPointF(1, 0), run); // no bold face: embolden by overprinting
+        GlyphCellCache::drawRun(p, run, look.embolden);
     }
     if (!batch.fallbacks.empty()) {
         p.setFont(m_font);
@@ -947,7 +944,7 @@ GlyphCellCache::Look TEditor::cellLook(const QPainter& p) const {
     look.font = m_rawFont;
     look.cellHeight = m_rowHeight;
     look.baseline = m_ascent;
-    look.embolden = m_font.bold() && m_rawFont.weight() < QFont::DemiBold;
+    look.embolden = m_font.bold() && m_rawFont.weight() < QFont::DemiBold; // no bold face
     // Ready cells are only copied where they give the very pixels of a drawn glyph:
     // onto an image, at whole device pixels and the image's own whole pixel ratio,
     // without the font's lines, which run across cells.
@@ -995,7 +992,6 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
     const std::ptrdiff_t sf = selFrom();
     const std::ptrdiff_t st = selTo();
     const bool hasSel = sf < st;
-    const QColor& background = batch.background;
     const int tabs = TabSpaceCount();
     const int rowLimit = WordWrap() ? WrapByte() : 0;
     const int baseline = y + m_ascent;
@@ -1054,10 +1050,10 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
                                           ? batch.selection
                                           : batch.kindColors[static_cast<std::size_t>(kind)];
             const QColor& fg = rc.fg.isValid() ? rc.fg : batch.fontColor;
-            const QColor& bk = rc.bk;
+            const QColor& bk = rc.bk.isValid() ? rc.bk : batch.paneColor;
             const int x = textLeft() + (col - left) * m_colWidth;
             const QRect cell(x, y, w * m_colWidth, m_rowHeight);
-            if (bk.isValid() && bk != background) {
+            if (bk != batch.paneColor) {
                 if (!pendingRect.isEmpty() && pendingColor == bk && pendingRect.right() + 1 == x) {
                     pendingRect.setRight(cell.right());
                 } else {
@@ -1071,8 +1067,7 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
             if (!tab) {
                 const char16_t u = Cp932Codec::decodeChar(bytes.substr(i, len));
                 if (u > 0x20 && u != 0x7F)
-                    placeGlyph(batch, u, QPoint(x, y), w * m_colWidth, fg.rgb(),
-                               bk.isValid() && bk != background ? bk.rgba() : batch.paneColor);
+                    placeGlyph(batch, u, QPoint(x, y), w * m_colWidth, fg.rgb(), bk.rgba());
             }
         }
         col += std::max(0, w);

@@ -34,6 +34,13 @@ std::optional<GlyphCellCache::Ink> madeCell(GlyphCellCache& cache, quint32 glyph
     return cache.cell(glyph, width, dx, fg, bg);
 }
 
+QFont gothic(int pixelSize, bool bold = false) {
+    QFont font("IPAGothic");
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
 GlyphCellCache::Look lookFor(const QFont& font, QImage::Format format) {
     const QFontMetrics fm(font);
     GlyphCellCache::Look look;
@@ -47,9 +54,7 @@ GlyphCellCache::Look lookFor(const QFont& font, QImage::Format format) {
 
 TEST_P(GlyphCellCacheTest, CopiedCellsEqualDrawnGlyphs) {
     const DrawCase& c = GetParam();
-    QFont font("IPAGothic");
-    font.setPixelSize(16);
-    font.setBold(c.bold);
+    const QFont font = gothic(16, c.bold);
     GlyphCellCache cache;
     const GlyphCellCache::Look look = lookFor(font, QImage::Format_RGB32);
     cache.setLook(look);
@@ -110,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
 
 TEST(GlyphCellCache, InkLeavingTheCellIsLeftToBeDrawn) {
-    QFont font("IPAGothic");
-    font.setPixelSize(16);
+    const QFont font = gothic(16);
     GlyphCellCache cache;
     cache.setLook(lookFor(font, QImage::Format_RGB32));
     const quint32 kanji = cache.glyphFor(u'漢').index;
@@ -138,10 +142,8 @@ TEST(GlyphCellCache, InkLeavingTheCellIsLeftToBeDrawn) {
 
 TEST(GlyphCellCache, HeldPixelsStayBounded) {
     // Large glyphs, so that a thousand or two colours pass the limit more than once.
-    QFont font("IPAGothic");
-    font.setPixelSize(64);
     GlyphCellCache cache;
-    cache.setLook(lookFor(font, QImage::Format_RGB32));
+    cache.setLook(lookFor(gothic(64), QImage::Format_RGB32));
     const quint32 glyph = cache.glyphFor(u'字').index;
     bool dropped = false;
     for (QRgb bg = 0; bg < 1500; ++bg) {
