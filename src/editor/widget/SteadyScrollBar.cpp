@@ -1,7 +1,13 @@
 #include "editor/widget/SteadyScrollBar.h"
 
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
+
+#include <algorithm>
+#include <cmath>
 
 namespace sorvin {
 
@@ -12,9 +18,9 @@ SteadyScrollBar::Shown SteadyScrollBar::shown() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
     // The ends matter too: styles dim the arrow that can go no further.
-    return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
-                                    this),
-            value() == minimum(), value() == maximum()};
+    return {
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+        value() == minimum(), value() == maximum()};
 }
 
 void SteadyScrollBar::sliderChange(SliderChange change) {
@@ -26,7 +32,35 @@ void SteadyScrollBar::sliderChange(SliderChange change) {
 void SteadyScrollBar::paintEvent(QPaintEvent* e) {
     m_painted = shown();
     m_everPainted = true;
-    QScrollBar::paintEvent(e);
+    QRegion whole;
+    QPaintEngine* engine = nullptr;
+    QPoint offset;
+    {
+        QPainter probe(this);
+        engine = probe.paintEngine();
+        const QTransform& t = probe.deviceTransform();
+        // Bands are cut in device pixels: only where widget pixels are device pixels.
+        if (engine && t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+            t.dy() == std::floor(t.dy())) {
+            whole = engine->systemClip();
+            offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+        }
+    }
+    if (whole.isEmpty() || height() <= kBandRows) {
+        QScrollBar::paintEvent(e);
+        return;
+    }
+    // The style sets clips of its own, so the bands are cut where no clip of its
+    // can reach: in the clip of the paint engine itself.
+    const QRect dirty = e->rect();
+    for (int top = dirty.top(); top <= dirty.bottom(); top += kBandRows) {
+        const QRect band(dirty.left(), top, dirty.width(),
+                         std::min(kBandRows, dirty.bottom() + 1 - top));
+        engine->setSystemClip(whole & band.translated(offset));
+        QPaintEvent bandEvent(band);
+        QScrollBar::paintEvent(&bandEvent);
+    }
+    engine->setSystemClip(whole);
 }
 
 } // namespace sorvin

@@ -9,6 +9,11 @@ namespace sorvin {
 // millions of rows, a new range (the exact row count arriving after an estimate)
 // or a step of one row seldom moves the slider by a pixel, and a scroll bar of the
 // usual styles costs a good part of a millisecond to paint.
+//
+// A tall bar is painted in bands. Qt's raster painter hands any fill of more than
+// about 96 pixel rows to its thread pool and waits for it; for a bar this narrow
+// the handing over costs more than the filling, and in bands every fill stays on
+// this thread. The pixels are the same.
 class SteadyScrollBar : public QScrollBar {
 public:
     explicit SteadyScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
@@ -18,6 +23,8 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    static constexpr int kBandRows = 64;
+
     struct Shown {
         QRect slider;
         bool atMinimum = false;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QTest>
 
 #include <functional>
@@ -60,6 +61,39 @@ TEST_F(SteadyScrollBarTest, PaintsOnlyWhenTheSliderMoves) {
     EXPECT_GT(paintsAfter([&] { bar.setValue(bar.maximum()); }), 0);
     // One row back from the end moves no pixel, but the arrow wakes again.
     EXPECT_GT(paintsAfter([&] { bar.setValue(bar.maximum() - 1); }), 0);
+}
+
+// Painted in bands, a tall bar must look exactly as QScrollBar paints it.
+TEST(SteadyScrollBarLook, TallBarInBandsPaintsWhatQScrollBarPaints) {
+    struct Case {
+        int height;
+        int maximum;
+        int value;
+    };
+    const Case cases[] = {
+        {400, 2'000'000, 700'000}, // slider a few pixels tall, mid-way
+        {827, 1'246, 0},           // at the top: the up arrow dims
+        {827, 1'246, 1'246},       // at the bottom
+        {130, 50, 20},             // just over two bands, a long slider
+        {64, 10, 5},               // a single band
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        const auto setUp = [&](QScrollBar& bar) {
+            bar.resize(16, c.height);
+            bar.setRange(0, c.maximum);
+            bar.setPageStep(40);
+            bar.setValue(c.value);
+        };
+        SteadyScrollBar steady(Qt::Vertical);
+        QScrollBar plain(Qt::Vertical);
+        setUp(steady);
+        setUp(plain);
+        const QImage banded = steady.grab().toImage();
+        const QImage whole = plain.grab().toImage();
+        ASSERT_EQ(banded.size(), whole.size());
+        EXPECT_TRUE(banded == whole);
+    }
 }
 
 } // namespace
