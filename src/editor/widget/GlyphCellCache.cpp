@@ -1,9 +1,12 @@
 #include "editor/widget/GlyphCellCache.h"
 
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace sorvin {
@@ -12,6 +15,47 @@ void GlyphCellCache::drawRun(QPainter& p, const QGlyphRun& run, bool embolden) {
     p.drawGlyphRun(QPointF(0, 0), run);
     if (embolden)
         p.drawGlyphRun(QPointF(1, 0), run);
+}
+
+GlyphCellCache::Canvas GlyphCellCache::canvasOf(QPainter& p, const QRect& clip) {
+    Canvas canvas;
+    QPaintEngine* engine = p.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return canvas;
+    const qreal ratio = device->devicePixelRatio();
+    const QTransform& t = p.deviceTransform();
+    if (ratio < 1 || ratio != std::floor(ratio) || t.type() > QTransform::TxScale ||
+        t.m11() != ratio || t.m22() != ratio || t.dx() != std::floor(t.dx()) ||
+        t.dy() != std::floor(t.dy()))
+        return canvas;
+    canvas.image = static_cast<QImage*>(device);
+    canvas.origin = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+    canvas.ratio = static_cast<int>(ratio);
+    QRegion writable = QRegion(t.mapRect(clip)) & canvas.image->rect();
+    if (const QRegion system = engine->systemClip(); !system.isEmpty())
+        writable &= system;
+    // Shared pixels would be copied away from under the painter by writing them.
+    if (writable.rectCount() == 1 && canvas.image->isDetached()) {
+        canvas.writable = writable.boundingRect();
+        canvas.bits = canvas.image->bits();
+        canvas.bytesPerLine = canvas.image->bytesPerLine();
+    }
+    return canvas;
+}
+
+bool GlyphCellCache::copyInto(const Canvas& canvas, QPoint at, const QImage& ink) {
+    if (!canvas.bits || ink.format() != canvas.image->format())
+        return false;
+    const QRect target(canvas.origin + at * canvas.ratio, ink.size());
+    if (!canvas.writable.contains(target))
+        return false;
+    const int bytesPerPixel = ink.depth() / 8;
+    const std::size_t rowBytes = static_cast<std::size_t>(ink.width() * bytesPerPixel);
+    uchar* row = canvas.bits + target.y() * canvas.bytesPerLine + target.x() * bytesPerPixel;
+    for (int y = 0; y < ink.height(); ++y, row += canvas.bytesPerLine)
+        std::memcpy(row, ink.constScanLine(y), rowBytes);
+    return true;
 }
 
 void GlyphCellCache::setLook(const Look& look) {
@@ -66,7 +110,7 @@ std::optional<GlyphCellCache::Ink> GlyphCellCache::cell(quint32 glyph, int width
         if (c->width == width && c->dx == dx && c->fg == fg && c->bg == bg) {
             if (c->state != State::Ready)
                 return std::nullopt;
-            return Ink{c->image.isNull() ? nullptr : &c->image, c->offset};
+            return Ink{c->image.isNull() ? nullptr : &c->image, c->offset, qAlpha(bg) == 255};
         }
     }
     Cell* made = &m_cells.emplace_back(Cell{glyph, width, dx, fg, bg, State::Pending, {}, {}});
@@ -130,9 +174,9 @@ void GlyphCellCache::paintCell(Cell& cell) const {
     if (cell.state != State::Ready || ink.isNull())
         return;
     // In whole device-independent pixels, so the box lands on the pixels it came from.
-    const QRect box(QPoint(ink.left() / ratio * ratio, ink.top() / ratio * ratio),
-                    QPoint((ink.right() / ratio + 1) * ratio - 1,
-                           (ink.bottom() / ratio + 1) * ratio - 1));
+    const QRect box(
+        QPoint(ink.left() / ratio * ratio, ink.top() / ratio * ratio),
+        QPoint((ink.right() / ratio + 1) * ratio - 1, (ink.bottom() / ratio + 1) * ratio - 1));
     cell.image = canvas.copy(box);
     cell.image.setDevicePixelRatio(ratio);
     cell.offset = (box.topLeft() - inside.topLeft()) / ratio;

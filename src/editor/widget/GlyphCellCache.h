@@ -14,6 +14,7 @@
 
 class QGlyphRun;
 class QPainter;
+class QRect;
 
 namespace sorvin {
 
@@ -54,6 +55,25 @@ public:
     // the right.
     static void drawRun(QPainter& p, const QGlyphRun& run, bool embolden);
 
+    // The image a painter paints on, where its logical pixels are whole device
+    // pixels at whole device pixels: only there can cells be copied.
+    struct Canvas {
+        QImage* image = nullptr; // null: no such image
+        QPoint origin;           // the logical origin, in device pixels
+        int ratio = 1;
+        // The device pixels that ink may be written to directly, past the painter:
+        // the part of `clip` that the painter may paint in, when that is a single
+        // rectangle; empty otherwise.
+        QRect writable;
+        uchar* bits = nullptr;
+        qsizetype bytesPerLine = 0;
+    };
+    static Canvas canvasOf(QPainter& p, const QRect& clip);
+    // Writes `ink` at the logical point `at` straight into the canvas' pixels, as
+    // drawing it would for an opaque ink, and says so; false when it does not lie
+    // wholly in the writable rectangle, and the caller draws it.
+    static bool copyInto(const Canvas& canvas, QPoint at, const QImage& ink);
+
     // Drops what was made for another look; keeps everything when it is the same.
     void setLook(const Look& look);
 
@@ -64,6 +84,7 @@ public:
     struct Ink {
         const QImage* image = nullptr; // null: nothing to copy, the glyph leaves no ink
         QPoint offset;                 // of the image from the cell's top left
+        bool opaque = true;            // its every pixel, so it may be written over the pane
     };
 
     // The ink of the cell `width` pixels wide (device-independent) with `glyph`

@@ -108,8 +108,11 @@ struct TEditor::PaintBatch {
     struct Ink {
         QPoint at;
         const QImage* image;
+        bool opaque;
     };
     std::vector<Ink> inks;
+    // Where inks are written straight into the pixels.
+    GlyphCellCache::Canvas canvas;
     int firstColumn = 0;
     int lastColumn = 0;
 
@@ -878,10 +881,12 @@ void TEditor::paintEvent(QPaintEvent* e) {
     p.fillRect(e->rect(), paneColor);
     const int width = viewport()->width();
     const int height = viewport()->height();
-    const GlyphCellCache::Look look = cellLook(p);
+    const QRect textClip(std::max(0, textLeft() - 2), rulerHeight(), width, height);
+    PaintBatch batch;
+    batch.canvas = GlyphCellCache::canvasOf(p, textClip);
+    const GlyphCellCache::Look look = cellLook(batch.canvas);
     m_cells.setLook(look);
 
-    PaintBatch batch;
     batch.paneColor = paneColor;
     batch.fontColor = resolve(m_fontColor);
     for (const TokenKind kind : {TokenKind::Other, TokenKind::Reserve, TokenKind::Dbcs,
@@ -893,7 +898,7 @@ void TEditor::paintEvent(QPaintEvent* e) {
     batch.lastColumn = batch.firstColumn + (width - textLeft()) / m_colWidth + 2;
     const int top = textTop();
     p.save();
-    p.setClipRect(QRect(std::max(0, textLeft() - 2), rulerHeight(), width, height));
+    p.setClipRect(textClip);
     const std::ptrdiff_t rows = caretRowCount();
     std::ptrdiff_t row = TopRow();
     for (int y = top; y < height && row < rows; y += m_rowHeight, ++row) {
@@ -939,27 +944,19 @@ void TEditor::paintEvent(QPaintEvent* e) {
         m_cellTimer.start();
 }
 
-GlyphCellCache::Look TEditor::cellLook(const QPainter& p) const {
+GlyphCellCache::Look TEditor::cellLook(const GlyphCellCache::Canvas& canvas) const {
     GlyphCellCache::Look look;
     look.font = m_rawFont;
     look.cellHeight = m_rowHeight;
     look.baseline = m_ascent;
     look.embolden = m_font.bold() && m_rawFont.weight() < QFont::DemiBold; // no bold face
     // Ready cells are only copied where they give the very pixels of a drawn glyph:
-    // onto an image, at whole device pixels and the image's own whole pixel ratio,
-    // without the font's lines, which run across cells.
-    const QPaintDevice* surface = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
-    if (!surface || surface->devType() != QInternal::Image || m_font.underline() ||
-        m_font.strikeOut())
+    // onto an image at whole device pixels, without the font's lines, which run
+    // across cells.
+    if (!canvas.image || m_font.underline() || m_font.strikeOut())
         return look;
-    const qreal ratio = surface->devicePixelRatio();
-    const QTransform& t = p.deviceTransform();
-    if (ratio < 1 || ratio != std::floor(ratio) || t.type() > QTransform::TxScale ||
-        t.m11() != ratio || t.m22() != ratio || t.dx() != std::floor(t.dx()) ||
-        t.dy() != std::floor(t.dy()))
-        return look;
-    look.format = static_cast<const QImage*>(surface)->format();
-    look.pixelRatio = static_cast<int>(ratio);
+    look.format = canvas.image->format();
+    look.pixelRatio = canvas.ratio;
     return look;
 }
 
@@ -1085,7 +1082,8 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
     flushRect();
 
     for (const PaintBatch::Ink& ink : batch.inks)
-        p.drawImage(ink.at, *ink.image);
+        if (!ink.opaque || !GlyphCellCache::copyInto(batch.canvas, ink.at, *ink.image))
+            p.drawImage(ink.at, *ink.image);
 
     if (viewEnd != end || col - left > lastColumn)
         return;
@@ -1110,7 +1108,7 @@ void TEditor::placeGlyph(PaintBatch& batch, char16_t u, QPoint cellOrigin, int c
     const int dx = slack > 0 ? static_cast<int>(std::floor(slack / 2)) : 0;
     if (const auto ink = m_cells.cell(glyph.index, cellWidth, dx, fg, bg)) {
         if (ink->image)
-            batch.inks.push_back({cellOrigin + ink->offset, ink->image});
+            batch.inks.push_back({cellOrigin + ink->offset, ink->image, ink->opaque});
         return;
     }
     PaintBatch::Bucket& b = batch.bucket(fg);

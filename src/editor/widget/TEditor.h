@@ -207,7 +207,7 @@ signals:
     void OnCaretMoved(); // after every caret move
     // RowCount, WrapByte or WordWrap differs from when it was last sent.
     void RowsChanged();
-    void OnDblClick();   // after a double click has moved the caret
+    void OnDblClick(); // after a double click has moved the caret
     // A paste or drop replaced `count` characters that have no Shift-JIS form by "〓".
     void UnmappablePasted(int count);
 
@@ -302,7 +302,7 @@ private:
     ResolvedColor classColor(TokenKind kind) const;
     QColor resolve(TColor c) const;
     void paintRuler(class QPainter& p, int width) const;
-    GlyphCellCache::Look cellLook(const class QPainter& p) const;
+    GlyphCellCache::Look cellLook(const GlyphCellCache::Canvas& canvas) const;
     void paintRow(class QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch) const;
     // Puts a character's glyph where the frame will draw it: a ready text cell, a
     // glyph run of its colour, or a character the font has no glyph for.

@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
-#include <QPainter>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpontaneKeyEvent>
@@ -798,6 +798,34 @@ TEST_F(TEditorTest, CopiedTextCellsPaintWhatDrawnGlyphsPaint) {
         }
         cells.setDevicePixelRatio(1);
         EXPECT_EQ(cells, glyphs) << (bold ? "bold" : "regular");
+    }
+}
+
+TEST_F(TEditorTest, CopiedTextCellsStayInsideWhatIsRepainted) {
+    // Cells are written into the image past the painter; a repaint of part of the
+    // pane, cutting through glyphs, must still leave every other pixel alone.
+    load("漢字かなカナ abc ＡＢＣ ①②\n二行目の漢字とかな\n三行目");
+    editor.hide();
+    QImage full(editor.size(), QImage::Format_RGB32);
+    editor.render(&full);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000); // the cells are made
+    editor.render(&full);
+    const QPoint cell = editor.CellOrigin(0, 3) + QPoint(editor.ColumnWidth() / 2, 3);
+    const QRect parts[] = {
+        QRect(cell, QSize(editor.ColumnWidth() * 5, editor.RowHeight())), // halves of glyphs
+        QRect(cell, QSize(3, 3)),                                         // inside one glyph
+    };
+    for (const QRect& part : parts) {
+        SCOPED_TRACE(part.width());
+        QImage img(editor.size(), QImage::Format_RGB32);
+        img.fill(Qt::magenta);
+        editor.render(&img, part.topLeft(), QRegion(part));
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb expected =
+                    part.contains(x, y) ? full.pixel(x, y) : QColor(Qt::magenta).rgb();
+                ASSERT_EQ(img.pixel(x, y), expected) << x << "," << y;
+            }
     }
 }
 
