@@ -14,6 +14,14 @@ namespace sorvin {
 SteadyScrollBar::SteadyScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent) {}
 
+bool SteadyScrollBar::event(QEvent* e) {
+    const bool handled = QScrollBar::event(e);
+    // Styles clear the attribute as they polish a scroll bar; it is set again after.
+    if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
+}
+
 SteadyScrollBar::Shown SteadyScrollBar::shown() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
@@ -32,6 +40,17 @@ void SteadyScrollBar::sliderChange(SliderChange change) {
 void SteadyScrollBar::paintEvent(QPaintEvent* e) {
     m_painted = shown();
     m_everPainted = true;
+    // What lies behind is not painted first (the bar is opaque to its parents), so
+    // each part is filled as the window's background would have filled it; hot
+    // from that fill, the same rows then take the style's painting cheaply.
+    const auto paintPart = [this](const QRect& part) {
+        {
+            QPainter p(this);
+            p.fillRect(part, palette().window());
+        }
+        QPaintEvent partEvent(part);
+        QScrollBar::paintEvent(&partEvent);
+    };
     QRegion whole;
     QPaintEngine* engine = nullptr;
     QPoint offset;
@@ -47,7 +66,7 @@ void SteadyScrollBar::paintEvent(QPaintEvent* e) {
         }
     }
     if (whole.isEmpty() || height() <= kBandRows) {
-        QScrollBar::paintEvent(e);
+        paintPart(e->rect());
         return;
     }
     // The style sets clips of its own, so the bands are cut where no clip of its
@@ -57,8 +76,7 @@ void SteadyScrollBar::paintEvent(QPaintEvent* e) {
         const QRect band(dirty.left(), top, dirty.width(),
                          std::min(kBandRows, dirty.bottom() + 1 - top));
         engine->setSystemClip(whole & band.translated(offset));
-        QPaintEvent bandEvent(band);
-        QScrollBar::paintEvent(&bandEvent);
+        paintPart(band);
     }
     engine->setSystemClip(whole);
 }

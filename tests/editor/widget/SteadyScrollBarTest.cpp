@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 
 #include <functional>
@@ -94,6 +96,45 @@ TEST(SteadyScrollBarLook, TallBarInBandsPaintsWhatQScrollBarPaints) {
         ASSERT_EQ(banded.size(), whole.size());
         EXPECT_TRUE(banded == whole);
     }
+}
+
+TEST(SteadyScrollBarLook, CoversEveryPixelOfItsOwn) {
+    // What lies behind the bar is not painted first: every pixel must be its own.
+    SteadyScrollBar bar(Qt::Vertical);
+    bar.resize(16, 400);
+    bar.setRange(0, 1'000);
+    bar.setPageStep(40);
+    bar.setValue(300);
+    const auto over = [&](Qt::GlobalColor behind) {
+        QImage img(bar.size(), QImage::Format_RGB32);
+        img.fill(behind);
+        bar.render(&img, QPoint(), QRegion(), QWidget::RenderFlags());
+        return img;
+    };
+    EXPECT_TRUE(over(Qt::magenta) == over(Qt::green));
+}
+
+TEST(SteadyScrollBarLook, ItsParentsLeaveItsPixelsToIt) {
+    // Tall and narrow, the bar's strip costs a cache miss a row for every widget
+    // that paints it; the window behind must leave it out, style polish or not.
+    struct RegionRecorder : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } recorder;
+    QWidget window;
+    window.resize(100, 300);
+    auto* bar = new SteadyScrollBar(Qt::Vertical, &window);
+    bar->setGeometry(84, 0, 16, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.installEventFilter(&recorder);
+    window.repaint();
+    EXPECT_TRUE(recorder.painted.contains(QPoint(10, 10)));
+    EXPECT_FALSE(recorder.painted.intersects(bar->geometry()));
 }
 
 } // namespace
