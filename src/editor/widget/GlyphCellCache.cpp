@@ -44,17 +44,22 @@ GlyphCellCache::Canvas GlyphCellCache::canvasOf(QPainter& p, const QRect& clip) 
     return canvas;
 }
 
-bool GlyphCellCache::copyInto(const Canvas& canvas, QPoint at, const QImage& ink) {
-    if (!canvas.bits || ink.format() != canvas.image->format())
+bool GlyphCellCache::copyInto(const Canvas& canvas, QPoint at, const Ink& ink) {
+    if (!canvas.bits || !ink.opaque || !ink.bits)
         return false;
-    const QRect target(canvas.origin + at * canvas.ratio, ink.size());
+    const QRect target(canvas.origin + at * canvas.ratio, ink.size);
     if (!canvas.writable.contains(target))
         return false;
-    const int bytesPerPixel = ink.depth() / 8;
-    const std::size_t rowBytes = static_cast<std::size_t>(ink.width() * bytesPerPixel);
+    // Cells are made in the canvas' own format.
+    const int bytesPerPixel = canvas.image->depth() / 8;
+    const std::size_t rowBytes = static_cast<std::size_t>(target.width() * bytesPerPixel);
     uchar* row = canvas.bits + target.y() * canvas.bytesPerLine + target.x() * bytesPerPixel;
-    for (int y = 0; y < ink.height(); ++y, row += canvas.bytesPerLine)
-        std::memcpy(row, ink.constScanLine(y), rowBytes);
+    const uchar* from = ink.bits;
+    for (int y = 0; y < target.height(); ++y) {
+        std::memcpy(row, from, rowBytes);
+        row += canvas.bytesPerLine;
+        from += ink.bytesPerLine;
+    }
     return true;
 }
 
@@ -72,6 +77,7 @@ void GlyphCellCache::setLook(const Look& look) {
 }
 
 void GlyphCellCache::dropCells() {
+    std::fill(m_recent.begin(), m_recent.end(), Recent{});
     m_cells.clear();
     m_cellsOfGlyph.clear();
     m_pending.clear();
@@ -99,24 +105,60 @@ GlyphCellCache::Glyph GlyphCellCache::glyphFor(char16_t c) {
     return g;
 }
 
-std::optional<GlyphCellCache::Ink> GlyphCellCache::cell(quint32 glyph, int width, int dx, QRgb fg,
-                                                        QRgb bg) {
+GlyphCellCache::Cell* GlyphCellCache::findOrNote(quint32 glyph, int width, int dx, QRgb fg,
+                                                 QRgb bg) {
     if (m_look.format == QImage::Format_Invalid || width <= 0 || m_look.cellHeight <= 0)
-        return std::nullopt;
+        return nullptr;
     if (glyph >= m_cellsOfGlyph.size())
         m_cellsOfGlyph.resize(glyph + 1);
     std::vector<Cell*>& variants = m_cellsOfGlyph[glyph];
-    for (const Cell* c : variants) {
-        if (c->width == width && c->dx == dx && c->fg == fg && c->bg == bg) {
-            if (c->state != State::Ready)
-                return std::nullopt;
-            return Ink{c->image.isNull() ? nullptr : &c->image, c->offset, qAlpha(bg) == 255};
-        }
-    }
+    for (Cell* c : variants)
+        if (c->width == width && c->dx == dx && c->fg == fg && c->bg == bg)
+            return c;
     Cell* made = &m_cells.emplace_back(Cell{glyph, width, dx, fg, bg, State::Pending, {}, {}});
     variants.push_back(made);
     m_pending.push_back(made);
-    return std::nullopt;
+    return made;
+}
+
+GlyphCellCache::Ink GlyphCellCache::inkOf(const Cell& cell) const {
+    if (cell.image.isNull())
+        return Ink{};
+    return Ink{&cell.image,
+               cell.offset,
+               qAlpha(cell.bg) == 255,
+               cell.image.constBits(),
+               cell.image.bytesPerLine(),
+               cell.image.size()};
+}
+
+std::optional<GlyphCellCache::Ink> GlyphCellCache::cell(quint32 glyph, int width, int dx, QRgb fg,
+                                                        QRgb bg) {
+    const Cell* c = findOrNote(glyph, width, dx, fg, bg);
+    if (!c || c->state != State::Ready)
+        return std::nullopt;
+    return inkOf(*c);
+}
+
+GlyphCellCache::Placed GlyphCellCache::place(char16_t c, int cellWidth, QRgb fg, QRgb bg) {
+    std::uint32_t h = c * 2654435761u ^ fg * 0x85EBCA6Bu ^ bg * 0xC2B2AE35u ^
+                      static_cast<std::uint32_t>(cellWidth);
+    h ^= h >> 15;
+    Recent& r = m_recent[h & (kRecentSlots - 1)];
+    if (!r.used || r.c != c || r.width != cellWidth || r.fg != fg || r.bg != bg) {
+        const Glyph g = glyphFor(c);
+        // Centred, so that a proportional font still sits on the grid.
+        const double slack = cellWidth - g.advance;
+        const int dx = slack > 0 ? static_cast<int>(std::floor(slack / 2)) : 0;
+        r = Recent{c,         true,
+                   cellWidth, fg,
+                   bg,        g.index,
+                   dx,        g.index != 0 ? findOrNote(g.index, cellWidth, dx, fg, bg) : nullptr};
+    }
+    Placed placed{r.glyph, r.dx, std::nullopt};
+    if (r.cell && r.cell->state == State::Ready)
+        placed.ink = inkOf(*r.cell);
+    return placed;
 }
 
 void GlyphCellCache::makePending(std::size_t count) {

@@ -69,10 +69,6 @@ public:
         qsizetype bytesPerLine = 0;
     };
     static Canvas canvasOf(QPainter& p, const QRect& clip);
-    // Writes `ink` at the logical point `at` straight into the canvas' pixels, as
-    // drawing it would for an opaque ink, and says so; false when it does not lie
-    // wholly in the writable rectangle, and the caller draws it.
-    static bool copyInto(const Canvas& canvas, QPoint at, const QImage& ink);
 
     // Drops what was made for another look; keeps everything when it is the same.
     void setLook(const Look& look);
@@ -85,7 +81,15 @@ public:
         const QImage* image = nullptr; // null: nothing to copy, the glyph leaves no ink
         QPoint offset;                 // of the image from the cell's top left
         bool opaque = true;            // its every pixel, so it may be written over the pane
+        // The image's pixels, at hand without a look into the image.
+        const uchar* bits = nullptr;
+        qsizetype bytesPerLine = 0;
+        QSize size; // in device pixels
     };
+    // Writes `ink` at the logical point `at` straight into the canvas' pixels, as
+    // drawing it would, and says so; false when it is not opaque or does not lie
+    // wholly in the writable rectangle, and the caller draws it.
+    static bool copyInto(const Canvas& canvas, QPoint at, const Ink& ink);
 
     // The ink of the cell `width` pixels wide (device-independent) with `glyph`
     // drawn at `dx` from its left edge and on the look's baseline, in `fg` over
@@ -93,6 +97,16 @@ public:
     // and then the caller draws the glyph. The image stays valid until setLook()
     // or makePending().
     std::optional<Ink> cell(quint32 glyph, int width, int dx, QRgb fg, QRgb bg);
+
+    // A character in a cell `cellWidth` pixels wide: its glyph, centred, and the
+    // cell's ink when it is made. The characters met before are found with a
+    // single look-up: a frame asks for thousands.
+    struct Placed {
+        quint32 glyph = 0; // 0: the font has no glyph for the character
+        int dx = 0;        // of the glyph from the cell's left edge
+        std::optional<Ink> ink;
+    };
+    Placed place(char16_t c, int cellWidth, QRgb fg, QRgb bg);
 
     bool hasPending() const { return !m_pending.empty(); }
     // Paints up to `count` of the cells asked for and not made yet.
@@ -114,12 +128,28 @@ private:
         QImage image;
         QPoint offset;
     };
+    // A character placed before, and where that led.
+    struct Recent {
+        char16_t c = 0;
+        bool used = false;
+        std::int32_t width = 0;
+        QRgb fg = 0;
+        QRgb bg = 0;
+        quint32 glyph = 0;
+        std::int32_t dx = 0;
+        const Cell* cell = nullptr; // null: no cell can be made for it
+    };
+    static constexpr std::size_t kRecentSlots = 4096;
     struct GlyphPage {
         std::array<Glyph, 256> glyphs;
         std::array<bool, 256> known{};
     };
 
     void dropCells();
+    // The cell with these keys, noted as pending when new; null where cells cannot
+    // be made.
+    Cell* findOrNote(quint32 glyph, int width, int dx, QRgb fg, QRgb bg);
+    Ink inkOf(const Cell& cell) const;
     // Paints the cell and sets its state, image and offset.
     void paintCell(Cell& cell) const;
 
@@ -130,6 +160,7 @@ private:
     std::deque<Cell> m_cells;
     std::vector<std::vector<Cell*>> m_cellsOfGlyph;
     std::vector<Cell*> m_pending;
+    std::vector<Recent> m_recent = std::vector<Recent>(kRecentSlots);
     std::size_t m_bytes = 0;
 };
 

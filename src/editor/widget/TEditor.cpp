@@ -107,8 +107,7 @@ struct TEditor::PaintBatch {
     // The current row's ready text cells, copied once its backgrounds are filled.
     struct Ink {
         QPoint at;
-        const QImage* image;
-        bool opaque;
+        GlyphCellCache::Ink ink;
     };
     std::vector<Ink> inks;
     // Where inks are written straight into the pixels.
@@ -1082,8 +1081,8 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
     flushRect();
 
     for (const PaintBatch::Ink& ink : batch.inks)
-        if (!ink.opaque || !GlyphCellCache::copyInto(batch.canvas, ink.at, *ink.image))
-            p.drawImage(ink.at, *ink.image);
+        if (!GlyphCellCache::copyInto(batch.canvas, ink.at, ink.ink))
+            p.drawImage(ink.at, *ink.ink.image);
 
     if (viewEnd != end || col - left > lastColumn)
         return;
@@ -1098,22 +1097,19 @@ void TEditor::paintRow(QPainter& p, std::ptrdiff_t row, int y, PaintBatch& batch
 void TEditor::placeGlyph(PaintBatch& batch, char16_t u, QPoint cellOrigin, int cellWidth,
                          QRgb fg, QRgb bg) const {
     const QPointF baseline(cellOrigin.x(), cellOrigin.y() + m_ascent);
-    const GlyphCellCache::Glyph glyph = m_cells.glyphFor(u);
-    if (glyph.index == 0) {
+    const GlyphCellCache::Placed placed = m_cells.place(u, cellWidth, fg, bg);
+    if (placed.glyph == 0) {
         batch.fallbacks.push_back({baseline, QChar(u), QColor::fromRgb(fg)});
         return;
     }
-    // Centre the glyph in its cell, so a proportional font still sits on the grid.
-    const double slack = cellWidth - glyph.advance;
-    const int dx = slack > 0 ? static_cast<int>(std::floor(slack / 2)) : 0;
-    if (const auto ink = m_cells.cell(glyph.index, cellWidth, dx, fg, bg)) {
-        if (ink->image)
-            batch.inks.push_back({cellOrigin + ink->offset, ink->image, ink->opaque});
+    if (placed.ink) {
+        if (placed.ink->image)
+            batch.inks.push_back({cellOrigin + placed.ink->offset, *placed.ink});
         return;
     }
     PaintBatch::Bucket& b = batch.bucket(fg);
-    b.glyphs.push_back(glyph.index);
-    b.positions.push_back(baseline + QPointF(dx, 0));
+    b.glyphs.push_back(placed.glyph);
+    b.positions.push_back(baseline + QPointF(placed.dx, 0));
 }
 
 void TEditor::addMark(PaintBatch& batch, WrapLayout::RowEnding ending, int x, int y) const {

@@ -107,11 +107,10 @@ TEST_P(GlyphCellCacheTest, CopiedCellsEqualDrawnGlyphs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, GlyphCellCacheTest,
-    ::testing::Values(
-        DrawCase{"kanjiKana", u"漢字かなカナ①ｶﾀ", false, 0xFFC0C0C0, 0xFF004000},
-        DrawCase{"ascii", u"Wide Mgj|_@", false, 0xFFFFFFFF, 0xFF000000},
-        DrawCase{"boldOnLight", u"太字のW文", true, 0xFF202020, 0xFFFFFFE0},
-        DrawCase{"selection", u"選択abc", false, 0xFF000000, 0xFF8080FF}),
+    ::testing::Values(DrawCase{"kanjiKana", u"漢字かなカナ①ｶﾀ", false, 0xFFC0C0C0, 0xFF004000},
+                      DrawCase{"ascii", u"Wide Mgj|_@", false, 0xFFFFFFFF, 0xFF000000},
+                      DrawCase{"boldOnLight", u"太字のW文", true, 0xFF202020, 0xFFFFFFE0},
+                      DrawCase{"selection", u"選択abc", false, 0xFF000000, 0xFF8080FF}),
     [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
 
 TEST(GlyphCellCache, InkLeavingTheCellIsLeftToBeDrawn) {
@@ -138,6 +137,47 @@ TEST(GlyphCellCache, InkLeavingTheCellIsLeftToBeDrawn) {
     EXPECT_FALSE(cache.cell(kanji, 16, 0, 0xFFFFFFFF, 0xFF000000));
     EXPECT_FALSE(cache.hasPending());
     EXPECT_NE(cache.glyphFor(u'漢').index, 0u);
+}
+
+TEST(GlyphCellCache, PlacingFindsWhatLookingUpFinds) {
+    GlyphCellCache cache;
+    cache.setLook(lookFor(gothic(16), QImage::Format_RGB32));
+    // More characters and colours than the quick look-up has slots, so that they
+    // share slots: kanji in two colours, a dot (small cells) in thousands, a
+    // space, Latin, and a character the font has no glyph for.
+    std::vector<std::pair<char16_t, QRgb>> keys;
+    for (const char16_t c : {u' ', u'A', u'g', u'\uE000'})
+        keys.emplace_back(c, 0xFF000000);
+    for (char16_t c = u'一'; c < u'一' + 2500; ++c)
+        for (const QRgb bg : {0xFF000000u, 0xFF004000u})
+            keys.emplace_back(c, bg);
+    for (QRgb bg = 0; bg < 4500; ++bg)
+        keys.emplace_back(u'.', 0xFF000000 | bg);
+    const QRgb fg = 0xFFFFFFFF;
+    for (const char* when : {"before the cells are made", "after"}) {
+        SCOPED_TRACE(when);
+        for (const auto& [c, bg] : keys) {
+            const GlyphCellCache::Placed placed = cache.place(c, 16, fg, bg);
+            const GlyphCellCache::Glyph g = cache.glyphFor(c);
+            ASSERT_EQ(placed.glyph, g.index) << int(c);
+            const int dx = g.advance < 16 ? static_cast<int>((16 - g.advance) / 2) : 0;
+            ASSERT_EQ(placed.dx, dx) << int(c);
+            const auto ink = g.index ? cache.cell(g.index, 16, dx, fg, bg) : std::nullopt;
+            ASSERT_EQ(placed.ink.has_value(), ink.has_value()) << int(c) << " " << bg;
+            if (ink) {
+                ASSERT_EQ(placed.ink->image, ink->image) << int(c) << " " << bg;
+                ASSERT_EQ(placed.ink->offset, ink->offset);
+                if (ink->image) {
+                    ASSERT_EQ(placed.ink->bits, ink->image->constBits());
+                }
+            }
+        }
+        cache.makePending(100'000);
+    }
+    EXPECT_EQ(cache.place(u'\uE000', 16, fg, 0xFF000000).glyph, 0u);
+    // Another look drops every cell: what was placed before is not found.
+    cache.setLook(lookFor(gothic(20), QImage::Format_RGB32));
+    EXPECT_FALSE(cache.place(u'一', 16, fg, 0xFF000000).ink);
 }
 
 TEST(GlyphCellCache, HeldPixelsStayBounded) {
