@@ -121,23 +121,12 @@ GlyphCellCache::Cell* GlyphCellCache::findOrNote(quint32 glyph, int width, int d
     return made;
 }
 
-GlyphCellCache::Ink GlyphCellCache::inkOf(const Cell& cell) const {
-    if (cell.image.isNull())
-        return Ink{};
-    return Ink{&cell.image,
-               cell.offset,
-               qAlpha(cell.bg) == 255,
-               cell.image.constBits(),
-               cell.image.bytesPerLine(),
-               cell.image.size()};
-}
-
 std::optional<GlyphCellCache::Ink> GlyphCellCache::cell(quint32 glyph, int width, int dx, QRgb fg,
                                                         QRgb bg) {
     const Cell* c = findOrNote(glyph, width, dx, fg, bg);
     if (!c || c->state != State::Ready)
         return std::nullopt;
-    return inkOf(*c);
+    return c->ink;
 }
 
 GlyphCellCache::Placed GlyphCellCache::place(char16_t c, int cellWidth, QRgb fg, QRgb bg) {
@@ -157,7 +146,7 @@ GlyphCellCache::Placed GlyphCellCache::place(char16_t c, int cellWidth, QRgb fg,
     }
     Placed placed{r.glyph, r.dx, std::nullopt};
     if (r.cell && r.cell->state == State::Ready)
-        placed.ink = inkOf(*r.cell);
+        placed.ink = r.cell->ink;
     return placed;
 }
 
@@ -221,7 +210,12 @@ void GlyphCellCache::paintCell(Cell& cell) const {
         QPoint((ink.right() / ratio + 1) * ratio - 1, (ink.bottom() / ratio + 1) * ratio - 1));
     cell.image = canvas.copy(box);
     cell.image.setDevicePixelRatio(ratio);
-    cell.offset = (box.topLeft() - inside.topLeft()) / ratio;
+    cell.ink = Ink{&cell.image,
+                   (box.topLeft() - inside.topLeft()) / ratio,
+                   qAlpha(cell.bg) == 255,
+                   cell.image.constBits(),
+                   cell.image.bytesPerLine(),
+                   cell.image.size()};
 }
 
 } // namespace sorvin

@@ -126,7 +126,7 @@ private:
         QRgb bg;
         State state;
         QImage image;
-        QPoint offset;
+        Ink ink; // of `image`, kept at hand: a frame asks for thousands
     };
     // A character placed before, and where that led.
     struct Recent {
@@ -149,8 +149,7 @@ private:
     // The cell with these keys, noted as pending when new; null where cells cannot
     // be made.
     Cell* findOrNote(quint32 glyph, int width, int dx, QRgb fg, QRgb bg);
-    Ink inkOf(const Cell& cell) const;
-    // Paints the cell and sets its state, image and offset.
+    // Paints the cell and sets its state, image and ink.
     void paintCell(Cell& cell) const;
 
     Look m_look;
