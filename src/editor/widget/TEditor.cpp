@@ -148,10 +148,11 @@ TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     updateScrollRanges();
     m_layout.setRowsReadyCallback(
         [this] { QMetaObject::invokeMethod(this, &TEditor::rowsRebuilt, Qt::QueuedConnection); });
-    // The background re-wrap starts once the events at hand are through: a burst
-    // of edits or of resizes then starts it once.
+    // The background re-wrap starts once the resizes or edits pause for a moment:
+    // a drag of the window's edge or a burst of typing then starts it once, where
+    // each step would otherwise start one, only for the next step to cancel it.
     m_rebuildTimer.setSingleShot(true);
-    m_rebuildTimer.setInterval(0);
+    m_rebuildTimer.setInterval(100);
     connect(&m_rebuildTimer, &QTimer::timeout, this, [this] { m_layout.startScheduledRebuild(); });
     m_layout.setRebuildScheduler([this] { m_rebuildTimer.start(); });
     m_cellTimer.setSingleShot(true);
