@@ -130,6 +130,7 @@ std::optional<GlyphCellCache::Ink> GlyphCellCache::cell(quint32 glyph, int width
 }
 
 GlyphCellCache::Placed GlyphCellCache::place(char16_t c, int cellWidth, QRgb fg, QRgb bg) {
+    // The slot: a hash of all four keys.
     std::uint32_t h = c * 2654435761u ^ fg * 0x85EBCA6Bu ^ bg * 0xC2B2AE35u ^
                       static_cast<std::uint32_t>(cellWidth);
     h ^= h >> 15;
@@ -139,10 +140,14 @@ GlyphCellCache::Placed GlyphCellCache::place(char16_t c, int cellWidth, QRgb fg,
         // Centred, so that a proportional font still sits on the grid.
         const double slack = cellWidth - g.advance;
         const int dx = slack > 0 ? static_cast<int>(std::floor(slack / 2)) : 0;
-        r = Recent{c,         true,
-                   cellWidth, fg,
-                   bg,        g.index,
-                   dx,        g.index != 0 ? findOrNote(g.index, cellWidth, dx, fg, bg) : nullptr};
+        r = Recent{.c = c,
+                   .used = true,
+                   .width = cellWidth,
+                   .fg = fg,
+                   .bg = bg,
+                   .glyph = g.index,
+                   .dx = dx,
+                   .cell = g.index != 0 ? findOrNote(g.index, cellWidth, dx, fg, bg) : nullptr};
     }
     Placed placed{r.glyph, r.dx, std::nullopt};
     if (r.cell && r.cell->state == State::Ready)
