@@ -40,33 +40,26 @@ void SteadyScrollBar::sliderChange(SliderChange change) {
 void SteadyScrollBar::paintEvent(QPaintEvent* e) {
     m_painted = shown();
     m_everPainted = true;
-    // What lies behind is not painted first (the bar is opaque to its parents), so
-    // each part is filled as the window's background would have filled it; hot
-    // from that fill, the same rows then take the style's painting cheaply.
-    const auto paintPart = [this](const QRect& part) {
-        {
-            QPainter p(this);
-            p.fillRect(part, palette().window());
-        }
-        QPaintEvent partEvent(part);
-        QScrollBar::paintEvent(&partEvent);
-    };
     QRegion whole;
     QPaintEngine* engine = nullptr;
     QPoint offset;
     {
-        QPainter probe(this);
-        engine = probe.paintEngine();
-        const QTransform& t = probe.deviceTransform();
+        QPainter p(this);
+        // Nothing behind is painted first (the bar is opaque to its parents), so
+        // the bar fills its part as the window's background would; the style then
+        // paints rows this fill has just brought into the cache.
+        p.fillRect(e->rect(), palette().window());
+        engine = p.paintEngine();
+        const QTransform& t = p.deviceTransform();
         // Bands are cut in device pixels: only where widget pixels are device pixels.
-        if (engine && t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
-            t.dy() == std::floor(t.dy())) {
+        if (engine && height() > kBandRows && t.type() <= QTransform::TxTranslate &&
+            t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy())) {
             whole = engine->systemClip();
             offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
         }
     }
-    if (whole.isEmpty() || height() <= kBandRows) {
-        paintPart(e->rect());
+    if (whole.isEmpty()) {
+        QScrollBar::paintEvent(e);
         return;
     }
     // The style sets clips of its own, so the bands are cut where no clip of its
@@ -76,7 +69,8 @@ void SteadyScrollBar::paintEvent(QPaintEvent* e) {
         const QRect band(dirty.left(), top, dirty.width(),
                          std::min(kBandRows, dirty.bottom() + 1 - top));
         engine->setSystemClip(whole & band.translated(offset));
-        paintPart(band);
+        QPaintEvent bandEvent(band);
+        QScrollBar::paintEvent(&bandEvent);
     }
     engine->setSystemClip(whole);
 }
